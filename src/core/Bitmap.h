@@ -1,0 +1,39 @@
+#pragma once
+// The 32-bit bitmap every image passes through: Width x Height pixel words in one
+// contiguous block, top row first, each row Width words with no gap. A word holds
+// alpha in its top byte, then red, green and blue in the lowest byte (the layout of
+// QImage::Format_RGB32), so the pixels can be handed to Qt without a copy.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+    TBitmap(TBitmap&&) noexcept = default;
+    TBitmap& operator=(TBitmap&&) noexcept = default;
+
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    // Resizes to width x height, every pixel white (0xFFFFFFFF). Throws std::bad_alloc
+    // when the block cannot be had; the bitmap is then unchanged.
+    void SetSize(std::uint32_t width, std::uint32_t height);
+
+    std::uint32_t* Pixels() { return pixels_.get(); }
+    const std::uint32_t* Pixels() const { return pixels_.get(); }
+    std::uint32_t* ScanLine(std::uint32_t row) { return pixels_.get() + std::size_t(row) * width_; }
+    const std::uint32_t* ScanLine(std::uint32_t row) const { return pixels_.get() + std::size_t(row) * width_; }
+    std::size_t ByteSize() const { return std::size_t(width_) * height_ * 4; }
+
+private:
+    struct Free {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint32_t[], Free> pixels_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Every memory limit of the image loader, in one place. A TIFF header can claim any
+// size; Linux overcommits, so a successful allocation proves nothing and a huge image
+// would only fail later, when its pages are touched. The loader therefore checks the
+// claimed size against these limits before it allocates anything.
+#include <cstdint>
+
+struct ImageLimits {
+    // Largest bitmap (Width x Height x 4 bytes): 500 M pixels, e.g. A0 at 570 dpi.
+    // Kept well below 2^31 so that no 32-bit offset inside libtiff can overflow.
+    std::uint64_t maxBitmapBytes;
+    // Largest file that is read into memory for decoding.
+    std::uint64_t maxFileBytes;
+    // Largest single allocation libtiff may make for one file (strip and tile
+    // buffers, tag arrays). Also the largest strip or tile that is decoded at all.
+    std::uint64_t maxLibtiffAllocBytes;
+};
+
+inline constexpr ImageLimits kImageLimits{
+    2'000'000'000,  // maxBitmapBytes
+    2'000'000'000,  // maxFileBytes
+    1ull << 30,     // maxLibtiffAllocBytes
+};
+
+// Printing a bitmap needs about one and a half times its size again (the printer
+// layer's copy and the rendered page), so a bitmap is only made when the machine
+// can hold it and that much more.
+inline constexpr std::uint64_t kPrintHeadroomPercent = 150;
+
+// Memory the system can still give us: MemAvailable, lowered by the remaining room
+// of the process's cgroup when it has a limit. Without /proc, the free pages.
+std::uint64_t AvailableMemoryBytes();
+
+// Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the
+// printing head-room added, within availableBytes. 64-bit arithmetic throughout.
+bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes,
+                const ImageLimits& limits = kImageLimits);

@@ -1,0 +1,102 @@
+#include "PrintRun.h"
+
+#include "BitmapTransfer.h"
+#include "PrintRect.h"
+#include "TiffLoader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void PrintFile(PrintRunWindow& window, TPrinterBase& printer, const std::string& fileName)
+{
+    TBitmap bitmap;
+    LoadTiffBitmap(fileName, bitmap);  // before the printer is touched
+    SelectPrinterByName(printer, window.PrinterLine());
+    printer.BeginDoc();
+    try {
+        if (window.FitToPage()) {
+            const TRect rect = ComputePrintRect(bitmap, printer, window.CenterImages());
+            DrawBitmapStretched(printer.Canvas(), rect, bitmap);
+        } else {
+            CopyBitmapUnscaled(printer.Canvas(), bitmap);
+        }
+        printer.EndDoc();
+    } catch (...) {
+        // A document that failed half way is dropped, so that the printer is free
+        // for the next file and the next run.
+        if (printer.Printing())
+            printer.Abort();
+        throw;
+    }
+}
+
+// Restores the cursor and fills the bar however the run ends.
+class RunEnd {
+public:
+    explicit RunEnd(PrintRunWindow& window) : window_(window) { window_.SetBusy(true); }
+    ~RunEnd()
+    {
+        window_.SetBusy(false);
+        window_.SetProgress(window_.ProgressMax());
+    }
+    RunEnd(const RunEnd&) = delete;
+    RunEnd& operator=(const RunEnd&) = delete;
+
+private:
+    PrintRunWindow& window_;
+};
+
+}  // namespace
+
+int ProgressStep(int maximum, int checkedCount)
+{
+    return checkedCount > 0 ? static_cast<int>(static_cast<double>(maximum) / checkedCount) : 0;
+}
+
+void SelectPrinterByName(TPrinterBase& printer, const std::string& line)
+{
+    const auto& names = printer.Printers();
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& name) { return EqualNoCase(name, line); });
+    printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
+}
+
+void PrintCheckedFiles(PrintRunWindow& window, TPrinterBase& printer)
+{
+    window.SetProgress(0);
+    // Fails at once when there is no usable printer, before anything is decoded.
+    printer.PageWidth();
+    printer.PageHeight();
+
+    const int count = window.EntryCount();
+    int checked = 0;
+    for (int i = 0; i < count; ++i)
+        checked += window.Checked(i) ? 1 : 0;
+    const int step = ProgressStep(window.ProgressMax(), checked);
+
+    RunEnd end(window);
+    for (int i = 0; i < count; ++i) {
+        if (!window.Checked(i))
+            continue;
+        auto advance = [&] {
+            window.SetProgress(window.Progress() + step);
+            window.ProcessEvents();
+        };
+        try {
+            PrintFile(window, printer, window.Entry(i));
+        } catch (...) {
+            advance();
+            throw;
+        }
+        advance();
+    }
+}

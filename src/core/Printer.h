@@ -1,0 +1,45 @@
+#pragma once
+// What the print run needs of a printer. The real one lives in the printing layer
+// (Qt Print Support + CUPS); tests of the run use a fake.
+#include "Bitmap.h"
+#include "Rect.h"
+
+#include <string>
+#include <vector>
+
+// The drawing surface of an open document, in device pixels, origin at the
+// top-left corner of the printable area.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    // Draws the whole bitmap into dest in one call, at the bitmap's own resolution;
+    // the device does the scaling.
+    virtual void StretchDIBits(const TRect& dest, const TBitmap& bitmap) = 0;
+    // Copies the part src of the bitmap to dest at the same size: one bitmap pixel
+    // per device pixel. Whatever lies outside the printable area is cut off.
+    virtual void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) = 0;
+};
+
+class TPrinterBase {
+public:
+    virtual ~TPrinterBase() = default;
+
+    // Names of the known printers, read once at first use and kept.
+    virtual const std::vector<std::string>& Printers() = 0;
+    // Position of the current printer; selects the default printer when none is chosen.
+    virtual int PrinterIndex() = 0;
+    // -1 selects the default printer; other positions outside Printers() are refused.
+    virtual void SetPrinterIndex(int index) = 0;
+    // Printable area of the current printer in device pixels.
+    virtual int PageWidth() = 0;
+    virtual int PageHeight() = 0;
+
+    virtual bool Printing() const = 0;
+    // Opens a one-page document with an empty name.
+    virtual void BeginDoc() = 0;
+    // Finishes the page and hands the job to the print system; a refusal throws.
+    virtual void EndDoc() = 0;
+    // Drops the open document; nothing of it is sent.
+    virtual void Abort() = 0;
+    virtual TCanvas& Canvas() = 0;
+};

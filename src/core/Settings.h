@@ -1,0 +1,17 @@
+#pragma once
+// The remembered printer: its index in the printer list, kept in Settings.ini
+// beside the executable, section "Printer", key "Printer".
+#include "Printer.h"
+
+#include <string>
+
+// The settings file of an executable in folder (given without a trailing
+// separator): the folder, its separator, then "/Settings.ini".
+std::string SettingsPath(const std::string& executableFolder);
+
+// Selects the remembered printer (the default printer when nothing is stored) and
+// returns its name for the printer line. Errors of the printer object pass on.
+std::string LoadSettings(TPrinterBase& printer, const std::string& path);
+
+// Stores the index of the current printer.
+void SaveSettings(TPrinterBase& printer, const std::string& path);

@@ -1,0 +1,114 @@
+#include "TiffLoader.h"
+
+#include "Exception.h"
+#include "FileContents.h"
+#include "MemoryTiff.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <new>
+#include <vector>
+
+namespace {
+
+void IgnoreMessage(const char*, const char*, va_list)
+{
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName)
+{
+    throw Exception("Unable to open file '" + fileName + "'");
+}
+
+[[noreturn]] void ThrowCannotSize()
+{
+    throw Exception("Unable to create TJclBitmap32 buffer");
+}
+
+// Whether the strip or tile buffers libtiff's RGBA conversion allocates stay within
+// maxBytes. Larger ones are not decoded at all and leave the bitmap white, as when
+// libtiff gets no memory for them; this also keeps clear of libtiff's 32-bit size
+// arithmetic on absurd tile and strip sizes.
+bool DecodeBuffersFit(TIFF* tif, std::uint64_t maxBytes)
+{
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t unit = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    const std::uint64_t buffers = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint64_t>(samples, 1) : 1;
+    return unit != 0 && unit <= maxBytes / buffers;
+}
+
+}  // namespace
+
+void SilenceTiffMessages()
+{
+    TIFFSetErrorHandler(IgnoreMessage);
+    TIFFSetWarningHandler(IgnoreMessage);
+    TIFFSetErrorHandlerExt(nullptr);
+    TIFFSetWarningHandlerExt(nullptr);
+}
+
+void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const std::string& nameForMessages,
+                              TBitmap& bitmap, const ImageLimits& limits)
+{
+    // Messages libtiff gives before a handle exists go to the global handlers.
+    static const bool silenced = (SilenceTiffMessages(), true);
+    (void)silenced;
+
+    MemoryFile file{data, size, 0};
+    TiffHandle tif = OpenMemoryTiff(file, nameForMessages, limits.maxLibtiffAllocBytes);
+    // Classic TIFF only; an image without pixels is no image.
+    if (!tif || TIFFIsBigTIFF(tif.get()))
+        ThrowCannotOpen(nameForMessages);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    if (width == 0 || height == 0)
+        ThrowCannotOpen(nameForMessages);
+
+    // Refused before anything is allocated; on every throw the handle closes and the
+    // caller's bitmap is as it was.
+    if (!BitmapFits(width, height, AvailableMemoryBytes(), limits))
+        ThrowCannotSize();
+    try {
+        bitmap.SetSize(width, height);  // white
+    } catch (const std::bad_alloc&) {
+        ThrowCannotSize();
+    }
+
+    // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
+    // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
+    if (DecodeBuffersFit(tif.get(), limits.maxLibtiffAllocBytes))
+        TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
+    tif.reset();
+    SwapRedBlue(width, height, bitmap.Pixels());
+}
+
+bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
+{
+    // The compressed file stays in memory while it is decoded; its size is bounded
+    // like the bitmap's and by what the machine has free.
+    std::vector<std::uint8_t> contents;
+    const std::uint64_t maxFileBytes = std::min(kImageLimits.maxFileBytes, AvailableMemoryBytes());
+    if (!ReadRegularFile(fileName, maxFileBytes, contents))
+        ThrowCannotOpen(fileName);
+    LoadTiffBitmapFromMemory(contents.data(), contents.size(), fileName, bitmap);
+    return true;
+}
+
+void SwapRedBlue(std::uint32_t width, std::uint32_t height, std::uint32_t* pixels)
+{
+    // One pass in memory order. The bulk is a whole number of 8-word groups so that
+    // GCC vectorises it already at -O2 (its cheap cost model wants no scalar epilogue
+    // in the vector loop); the up to 7 words left follow one by one.
+    const auto swap = [](std::uint32_t v) { return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16); };
+    const std::size_t count = std::size_t(width) * height;
+    const std::size_t bulk = count & ~std::size_t(7);
+    for (std::size_t i = 0; i < bulk; ++i)
+        pixels[i] = swap(pixels[i]);
+    for (std::size_t i = bulk; i < count; ++i)
+        pixels[i] = swap(pixels[i]);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+// Draws one entry of the check list: a flat check box, then the text on one line.
+// Entries are 13 pixels high and as wide as their text plus one blank after the box.
+class CheckListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int ItemHeight = 13;
+    // Width of the check box column, the box included.
+    static constexpr int CheckWidth = 14;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Where the box sits in an entry that occupies itemRect.
+    static QRect CheckBoxRect(const QRect& itemRect);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};

@@ -1,0 +1,174 @@
+#include "JvCheckListBox.h"
+
+#include "CheckListDelegate.h"
+#include "Exception.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+// Letters typed closer together than this extend the text searched for.
+constexpr qint64 TypeAheadMilliseconds = 500;
+}
+
+JvCheckListBox::JvCheckListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setItemDelegate(new CheckListDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int JvCheckListBox::Count() const
+{
+    return count();
+}
+
+QListWidgetItem* JvCheckListBox::CheckedItem(int index) const
+{
+    if (index < 0 || index >= count())
+        throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
+    return item(index);
+}
+
+QString JvCheckListBox::Item(int index) const
+{
+    return CheckedItem(index)->text();
+}
+
+bool JvCheckListBox::Checked(int index) const
+{
+    return CheckedItem(index)->checkState() == Qt::Checked;
+}
+
+void JvCheckListBox::SetChecked(int index, bool checked)
+{
+    CheckedItem(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int JvCheckListBox::ItemIndex() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void JvCheckListBox::SetItemIndex(int index)
+{
+    if (index < 0 || index >= count())
+        clearSelection();
+    else
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void JvCheckListBox::Clear()
+{
+    clear();
+}
+
+void JvCheckListBox::Add(const QString& text)
+{
+    // Not user-checkable for Qt: the list toggles marks itself, so that Qt's own
+    // handling cannot toggle twice.
+    auto* entry = new QListWidgetItem(text);
+    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    entry->setCheckState(Qt::Unchecked);
+    addItem(entry);
+}
+
+void JvCheckListBox::Toggle(QListWidgetItem* entry)
+{
+    entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void JvCheckListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    QListWidgetItem* entry = itemFromIndex(index);
+    setCurrentItem(entry, QItemSelectionModel::ClearAndSelect);
+    if (CheckListDelegate::CheckBoxRect(visualRect(index)).contains(event->position().toPoint()))
+        Toggle(entry);
+    emit Click();
+}
+
+void JvCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void JvCheckListBox::mouseMoveEvent(QMouseEvent*)
+{
+}
+
+void JvCheckListBox::mouseReleaseEvent(QMouseEvent*)
+{
+}
+
+void JvCheckListBox::TypeAhead(const QString& text)
+{
+    if (!sinceLastLetter_.isValid() || sinceLastLetter_.elapsed() >= TypeAheadMilliseconds)
+        typed_.clear();
+    sinceLastLetter_.start();
+    typed_ += text;
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->text().startsWith(typed_, Qt::CaseInsensitive)) {
+            SetItemIndex(i);
+            break;
+        }
+    }
+}
+
+void JvCheckListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space) {
+        if (ItemIndex() >= 0)
+            Toggle(item(ItemIndex()));
+        return;
+    }
+    if (key == Qt::Key_Backspace) {
+        typed_.clear();
+        if (count() > 0)
+            SetItemIndex(0);
+        emit Click();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (printable) {
+        TypeAhead(text);
+        emit Click();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int before = ItemIndex();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() >= 0 && ItemIndex() != currentRow())
+            SetItemIndex(currentRow());
+        if (ItemIndex() != before)
+            emit Click();
+        return;
+    }
+    default:
+        QListWidget::keyPressEvent(event);
+    }
+}

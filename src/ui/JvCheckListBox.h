@@ -1,0 +1,43 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QListWidget>
+
+// The file list: one entry per line with a check box, one selected entry at a time,
+// kept in the order added. Click() fires whenever the user selects with the mouse or
+// the keyboard; toggling a check mark fires nothing.
+class JvCheckListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit JvCheckListBox(QWidget* parent = nullptr);
+
+    int Count() const;
+    // Item, Checked and SetChecked throw Exception("Listenindex überschreitet das
+    // Maximum (<index>)") for an index outside 0..Count()-1.
+    QString Item(int index) const;
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+    // The selected entry, -1 when none is.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    void Clear();
+    // Appends an unchecked entry.
+    void Add(const QString& text);
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QListWidgetItem* CheckedItem(int index) const;
+    void Toggle(QListWidgetItem* entry);
+    void TypeAhead(const QString& text);
+
+    QString typed_;
+    QElapsedTimer sinceLastLetter_;
+};

@@ -1,0 +1,65 @@
+#include "JvSpecialProgress.h"
+
+#include "ProgressBlocks.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr QRgb Aqua = 0x00FFFF;
+constexpr QRgb Navy = 0x000080;
+}
+
+JvSpecialProgress::JvSpecialProgress(QWidget* parent)
+    : QWidget(parent)
+{
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setStyleHint(QFont::SansSerif);
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void JvSpecialProgress::SetPosition(int position)
+{
+    position_ = std::clamp(position, min_, max_);
+    repaint();
+}
+
+void JvSpecialProgress::SetMin(int min)
+{
+    min_ = min;
+    max_ = std::max(max_, min_);
+    SetPosition(position_);
+}
+
+void JvSpecialProgress::SetMax(int max)
+{
+    max_ = max;
+    min_ = std::min(min_, max_);
+    SetPosition(position_);
+}
+
+QString JvSpecialProgress::Text() const
+{
+    return QString::number(ProgressPercent(position_, min_, max_)) + QLatin1Char('%');
+}
+
+void JvSpecialProgress::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    painter.fillRect(inner, palette().color(QPalette::Window));
+    const int filled = ProgressFilledWidth(position_, min_, max_, inner.width());
+    for (const TProgressBlock& block : ProgressBlocks(filled, Aqua, Navy))
+        painter.fillRect(inner.left() + block.Left, inner.top(), block.Width, inner.height(),
+                         QColor::fromRgb(block.Color));
+
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, Text());
+}

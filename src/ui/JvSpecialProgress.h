@@ -1,0 +1,28 @@
+#pragma once
+#include <QWidget>
+
+// The progress bar under the list: a single border, the filled part drawn as blocks
+// stepping from aqua to navy, and the percentage centred over the whole bar.
+class JvSpecialProgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit JvSpecialProgress(QWidget* parent = nullptr);
+
+    int Position() const { return position_; }
+    // Kept within Min()..Max(); the bar is redrawn at once, even inside a long handler.
+    void SetPosition(int position);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetMin(int min);
+    void SetMax(int max);
+    // The text shown: the percentage followed by a percent sign.
+    QString Text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int min_ = 0;
+    int max_ = 100;
+    int position_ = 0;
+};

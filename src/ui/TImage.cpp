@@ -1,0 +1,26 @@
+#include "TImage.h"
+
+#include "PreviewFit.h"
+
+#include <QPainter>
+
+TImage::TImage(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TImage::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    const TRect fit = PreviewRect(static_cast<std::uint32_t>(picture_.width()),
+                                  static_cast<std::uint32_t>(picture_.height()), width(), height());
+    QPainter painter(this);
+    painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture_);
+}

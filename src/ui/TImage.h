@@ -1,0 +1,20 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+// The preview area: shows its picture proportionally and centred, shrunk to fit
+// when larger than the area, never enlarged; scaled without smoothing.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+};

@@ -1,0 +1,203 @@
+#include "Exception.h"
+#include "FakePrinter.h"
+#include "PrintRun.h"
+#include "TiffFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ListEntry {
+    std::string path;
+    bool checked;
+};
+
+// The window as the run sees it, with a log of what it showed.
+class FakeWindow : public PrintRunWindow {
+public:
+    std::vector<ListEntry> entries;
+    bool fit = true, center = true;
+    std::string printerLine;
+    int progress = 0;
+    std::vector<int> shown;   // every progress position set
+    std::vector<bool> busy;   // every cursor change
+    std::function<void()> onEvents;
+
+    int EntryCount() override { return static_cast<int>(entries.size()); }
+    bool Checked(int i) override { return At(i).checked; }
+    std::string Entry(int i) override { return At(i).path; }
+    bool FitToPage() override { return fit; }
+    bool CenterImages() override { return center; }
+    std::string PrinterLine() override { return printerLine; }
+    int Progress() override { return progress; }
+    int ProgressMax() override { return 100; }
+    void SetProgress(int p) override { progress = std::clamp(p, 0, 100); shown.push_back(progress); }
+    void SetBusy(bool b) override { busy.push_back(b); }
+    void ProcessEvents() override { if (onEvents) onEvents(); }
+
+private:
+    ListEntry& At(int i)
+    {
+        if (i < 0 || i >= EntryCount())
+            throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(i) + ")");
+        return entries[static_cast<std::size_t>(i)];
+    }
+};
+
+class PrintRun : public testing::Test {
+protected:
+    TempFolder dir;
+    FakePrinter printer;
+    FakeWindow window;
+
+    // A file whose first pixel tells it apart from the others.
+    std::string Tiff(const std::string& name, std::uint32_t w, std::uint32_t h, std::uint32_t colour)
+    {
+        const auto path = dir / name;
+        WriteRgbTiff(path, w, h, std::vector<std::uint32_t>(std::size_t(w) * h, colour));
+        return path.string();
+    }
+    std::string RunError()
+    {
+        try {
+            PrintCheckedFiles(window, printer);
+        } catch (const Exception& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST(ProgressStep, TruncatesTheShare)
+{
+    EXPECT_EQ(ProgressStep(100, 1), 100);
+    EXPECT_EQ(ProgressStep(100, 3), 33);
+    EXPECT_EQ(ProgressStep(100, 7), 14);
+    EXPECT_EQ(ProgressStep(100, 150), 0);
+    EXPECT_EQ(ProgressStep(100, 0), 0);
+}
+
+TEST_F(PrintRun, PrintsCheckedFilesInListOrderOneDocumentEach)
+{
+    window.entries = {{Tiff("a.tif", 10, 20, 0xFF0000u), true},
+                      {Tiff("b.tif", 5, 5, 0x00FF00u), false},
+                      {Tiff("c.tif", 20, 10, 0x0000FFu), true},
+                      {Tiff("d.tif", 1, 1, 0x123456u), true}};
+    window.printerLine = "gamma";  // names match ignoring case
+    EXPECT_EQ(RunError(), "");
+
+    ASSERT_EQ(printer.sent.size(), 3u);
+    const std::uint32_t firsts[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF123456u};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(printer.sent[i].printer, "Gamma");
+        ASSERT_EQ(printer.sent[i].drawings.size(), 1u);
+        EXPECT_EQ(printer.sent[i].drawings[0].kind, FakeDrawing::Stretched);
+        EXPECT_EQ(printer.sent[i].drawings[0].firstPixel, firsts[i]);
+    }
+    EXPECT_EQ(printer.sent[0].drawings[0].dest, (TRect{676, 0, 4083, 6814}));
+    EXPECT_EQ(window.shown, (std::vector<int>{0, 33, 66, 99, 100}));
+    EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(window.entries[0].checked && !window.entries[1].checked);
+}
+
+TEST_F(PrintRun, SwitchesAreReadForEveryFile)
+{
+    window.entries = {{Tiff("a.tif", 10, 20, 0), true}, {Tiff("b.tif", 10, 20, 0), true},
+                      {Tiff("c.tif", 10, 20, 0), true}};
+    window.center = false;
+    int files = 0;
+    window.onEvents = [&] {
+        if (++files == 1)
+            window.fit = false;
+        else
+            window.center = true;  // plays no part for unscaled copies
+    };
+    EXPECT_EQ(RunError(), "");
+    ASSERT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(printer.sent[0].drawings[0].dest, (TRect{0, 0, 3407, 6814}));
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(printer.sent[i].drawings[0].kind, FakeDrawing::Unscaled);
+        EXPECT_EQ(printer.sent[i].drawings[0].dest, (TRect{0, 0, 10, 20}));
+    }
+}
+
+TEST_F(PrintRun, NothingCheckedPrintsNothingAndFillsTheBar)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), false}};
+    EXPECT_EQ(RunError(), "");
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_EQ(window.shown, (std::vector<int>{0, 100}));
+}
+
+TEST_F(PrintRun, NoDefaultPrinterFailsBeforeAnythingElse)
+{
+    printer.defaultIndex = -1;
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
+    EXPECT_EQ(RunError(), "Zur Zeit ist kein Standard-Drucker gewählt");
+    EXPECT_EQ(window.shown, std::vector<int>{0});
+    EXPECT_TRUE(window.busy.empty());
+}
+
+TEST_F(PrintRun, FirstFailureEndsTheRunAfterItsStep)
+{
+    const std::string missing = (dir / "missing.tif").string();
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {missing, true}, {Tiff("c.tif", 2, 2, 0), true}};
+    EXPECT_EQ(RunError(), "Unable to open file '" + missing + "'");
+    EXPECT_EQ(printer.sent.size(), 1u);
+    EXPECT_EQ(window.shown, (std::vector<int>{0, 33, 66, 100}));
+    EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PrintRun, AFailedDocumentIsDroppedAndThePrinterStaysUsable)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
+    printer.onDraw = [] { throw Exception("Zu wenig Arbeitsspeicher"); };
+    EXPECT_EQ(RunError(), "Zu wenig Arbeitsspeicher");
+    EXPECT_EQ(printer.aborted, 1);
+    EXPECT_FALSE(printer.Printing());
+
+    printer.onDraw = nullptr;
+    printer.onEndDoc = [] { throw Exception("client-error-not-possible"); };
+    EXPECT_EQ(RunError(), "client-error-not-possible");
+    EXPECT_FALSE(printer.Printing());
+
+    printer.onEndDoc = nullptr;
+    EXPECT_EQ(RunError(), "");
+    EXPECT_EQ(printer.sent.size(), 1u);
+}
+
+TEST_F(PrintRun, SecondRunWhileADocumentIsOpenFailsAtItsFirstFile)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
+    std::string inner;
+    printer.onDraw = [&] {
+        printer.onDraw = nullptr;
+        inner = RunError();
+    };
+    EXPECT_EQ(RunError(), "");
+    EXPECT_EQ(inner, "Druckvorgang läuft");
+    EXPECT_EQ(printer.sent.size(), 1u);
+}
+
+TEST_F(PrintRun, ListRefilledWithFewerEntriesEndsWithTheListError)
+{
+    const auto a = Tiff("a.tif", 2, 2, 0);
+    window.entries = {{a, true}, {a, true}, {a, true}};
+    window.onEvents = [&] { window.entries = {{a, true}}; };
+    EXPECT_EQ(RunError(), "Listenindex überschreitet das Maximum (1)");
+    EXPECT_EQ(printer.sent.size(), 1u);
+    EXPECT_EQ(window.progress, 100);
+}
+
+TEST_F(PrintRun, EmptyOrUnknownPrinterLinePrintsToTheDefault)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
+    for (const char* line : {"", "Removed"}) {
+        printer.SetPrinterIndex(0);
+        window.printerLine = line;
+        EXPECT_EQ(RunError(), "");
+        EXPECT_EQ(printer.sent.back().printer, "Beta");
+    }
+}

@@ -1,9 +1,28 @@
 #include "JvBrowseForFolderDialog.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+
+namespace {
+
+// Qt's folder dialog, placed in the middle of its screen once its size is known.
+class CentredFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        if (const QScreen* screen = this->screen())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                                     screen->availableGeometry())
+                     .topLeft());
+    }
+};
+
+}
 
 JvBrowseForFolderDialog::JvBrowseForFolderDialog(QWidget* parent)
     : QObject(parent)
@@ -13,19 +32,12 @@ JvBrowseForFolderDialog::JvBrowseForFolderDialog(QWidget* parent)
 
 bool JvBrowseForFolderDialog::Execute()
 {
-    QFileDialog dialog(parent_);
+    CentredFolderDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     if (!directory_.isEmpty())
         dialog.setDirectory(directory_);
-
-    dialog.adjustSize();
-    const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        dialog.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialog.size(),
-                                        screen->availableGeometry())
-                        .topLeft());
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

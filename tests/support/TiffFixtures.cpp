@@ -1,42 +1,238 @@
 #include "TiffFixtures.h"
 
-#include <tiffio.h>
-
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
 namespace {
+
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw std::runtime_error("cannot write a TIFF fixture: " + what);
+}
+
+// Sample values of count pixels of row y from column x0 on: all samples of each
+// pixel (contiguous) or only sample `plane` (planar). Outside the image: 0.
+std::vector<std::uint32_t> RowValues(const TiffImage& image, std::uint32_t y, std::uint16_t plane, std::uint32_t x0,
+                                     std::uint32_t count)
+{
+    const bool planar = image.planarConfig == PLANARCONFIG_SEPARATE;
+    const std::uint32_t perPixel = planar ? 1 : image.samplesPerPixel;
+    std::vector<std::uint32_t> values(std::size_t(count) * perPixel, 0);
+    if (y >= image.height)
+        return values;
+    for (std::uint32_t i = 0; i < count && x0 + i < image.width; ++i) {
+        const std::size_t pixel = (std::size_t(y) * image.width + x0 + i) * image.samplesPerPixel;
+        for (std::uint32_t s = 0; s < perPixel; ++s)
+            values[std::size_t(i) * perPixel + s] = image.samples.at(pixel + (planar ? plane : s));
+    }
+    return values;
+}
+
+// Packs sample values as libtiff takes them: below 8 bits most significant bit
+// first, each row starting on a byte; 16 and 32 bits in the machine's byte order.
+std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& values, std::uint16_t bits)
+{
+    std::vector<std::uint8_t> out;
+    if (bits < 8) {
+        out.assign((values.size() * bits + 7) / 8, 0);
+        std::size_t bit = 0;
+        for (const std::uint32_t v : values)
+            for (int b = bits - 1; b >= 0; --b, ++bit)
+                if ((v >> b) & 1)
+                    out[bit / 8] |= std::uint8_t(0x80u >> (bit % 8));
+        return out;
+    }
+    const std::size_t size = bits / 8;
+    out.resize(values.size() * size);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (size == 1) {
+            out[i] = std::uint8_t(values[i]);
+        } else if (size == 2) {
+            const std::uint16_t word = std::uint16_t(values[i]);
+            std::memcpy(&out[i * 2], &word, 2);
+        } else {
+            std::memcpy(&out[i * 4], &values[i], 4);
+        }
+    }
+    return out;
+}
+
+void WritePage(TIFF* tif, const TiffImage& image)
+{
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, image.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, image.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, image.sampleFormat);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, image.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, image.planarConfig);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, image.orientation);
+    Check(TIFFSetField(tif, TIFFTAG_COMPRESSION, image.compression) == 1, "compression");
+    for (const auto& [tag, value] : image.codecFields)
+        Check(TIFFSetField(tif, tag, value) == 1, "codec field " + std::to_string(tag));
+    if (image.extraSample >= 0) {
+        const std::uint16_t extra = std::uint16_t(image.extraSample);
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    if (!image.colorMap.empty()) {
+        const std::size_t n = std::size_t(1) << image.bitsPerSample;
+        Check(image.colorMap.size() == 3 * n, "colour map size");
+        TIFFSetField(tif, TIFFTAG_COLORMAP, image.colorMap.data(), image.colorMap.data() + n,
+                     image.colorMap.data() + 2 * n);
+    }
+    const std::uint16_t planes = image.planarConfig == PLANARCONFIG_SEPARATE ? image.samplesPerPixel : 1;
+    if (image.tileWidth != 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, image.tileWidth);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, image.tileHeight);
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rowsPerStrip);
+    }
+
+    if (!image.rawStrips.empty()) {
+        for (std::size_t i = 0; i < image.rawStrips.size(); ++i) {
+            std::vector<std::uint8_t> strip = image.rawStrips[i];
+            Check(TIFFWriteRawStrip(tif, std::uint32_t(i), strip.data(), tmsize_t(strip.size())) >= 0, "raw strip");
+        }
+    } else if (image.tileWidth != 0) {
+        for (std::uint16_t plane = 0; plane < planes; ++plane)
+            for (std::uint32_t ty = 0; ty < image.height; ty += image.tileHeight)
+                for (std::uint32_t tx = 0; tx < image.width; tx += image.tileWidth) {
+                    std::vector<std::uint8_t> tile;
+                    for (std::uint32_t r = 0; r < image.tileHeight; ++r) {
+                        const auto row = Pack(RowValues(image, ty + r, plane, tx, image.tileWidth), image.bitsPerSample);
+                        tile.insert(tile.end(), row.begin(), row.end());
+                    }
+                    Check(TIFFWriteTile(tif, tile.data(), tx, ty, 0, plane) >= 0, "tile");
+                }
+    } else {
+        for (std::uint16_t plane = 0; plane < planes; ++plane)
+            for (std::uint32_t y = 0; y < image.height; ++y) {
+                auto row = Pack(RowValues(image, y, plane, 0, image.width), image.bitsPerSample);
+                Check(TIFFWriteScanline(tif, row.data(), y, plane) >= 0, "row");
+            }
+    }
+    Check(TIFFWriteDirectory(tif) == 1, "directory");
+}
+
+void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v)
+{
+    out[at] = std::uint8_t(v);
+    out[at + 1] = std::uint8_t(v >> 8);
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff)
+{
+    TiffPtr tif(TIFFOpen(path.c_str(), bigTiff ? "w8" : "w"));
+    Check(tif != nullptr, "open " + path.string());
+    for (const TiffImage& page : pages)
+        WritePage(tif.get(), page);
+}
+
+void WriteTiff(const std::filesystem::path& path, const TiffImage& image, bool bigTiff)
+{
+    WriteTiff(path, std::vector<TiffImage>{image}, bigTiff);
 }
 
 void WriteRgbTiff(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
                   const std::vector<std::uint32_t>& pixels, int compression)
 {
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "w"));
-    if (!tif)
-        throw std::runtime_error("cannot write " + path.string());
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 16);
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t v = pixels[std::size_t(y) * width + x];
-            row[x * 3] = (v >> 16) & 0xFF;
-            row[x * 3 + 1] = (v >> 8) & 0xFF;
-            row[x * 3 + 2] = v & 0xFF;
-        }
-        if (TIFFWriteScanline(tif.get(), row.data(), y, 0) < 0)
-            throw std::runtime_error("cannot write a row of " + path.string());
+    TiffImage image;
+    image.width = width;
+    image.height = height;
+    image.compression = std::uint16_t(compression);
+    image.rowsPerStrip = 16;
+    image.samples.reserve(pixels.size() * 3);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        const std::uint32_t v = pixels.at(i);
+        image.samples.insert(image.samples.end(), {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF});
     }
+    WriteTiff(path, image);
+}
+
+std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                                           const std::vector<std::uint8_t>& pixels)
+{
+    const std::uint64_t stripBytes = std::uint64_t(width) * rowsPerStrip;
+    const std::uint32_t strips = height == 0 ? 1 : std::uint32_t((std::uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip);
+    const std::size_t ifd = 8;
+    const std::uint16_t entries = 9;
+    const std::size_t arrays = ifd + 2 + entries * 12 + 4;
+    const std::size_t arrayBytes = strips > 1 ? std::size_t(strips) * 4 : 0;
+    const std::size_t data = arrays + 2 * arrayBytes;
+
+    std::vector<std::uint8_t> out(data, 0);
+    out[0] = out[1] = 'I';
+    PutU16(out, 2, 42);
+    PutU32(out, 4, ifd);
+    PutU16(out, ifd, entries);
+    std::size_t at = ifd + 2;
+    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+        PutU16(out, at, tag);
+        PutU16(out, at + 2, type);
+        PutU32(out, at + 4, count);
+        if (type == 3 && count == 1)
+            PutU16(out, at + 8, std::uint16_t(value));
+        else
+            PutU32(out, at + 8, value);
+        at += 12;
+    };
+    const std::uint16_t shortType = 3;
+    const std::uint16_t longType = 4;
+    const auto clamp = [](std::uint64_t v) { return std::uint32_t(v > 0xFFFFFFFFu ? 0xFFFFFFFFu : v); };
+    const std::uint64_t total = std::uint64_t(width) * height;
+    entry(256, longType, 1, width);
+    entry(257, longType, 1, height);
+    entry(258, shortType, 1, 8);
+    entry(259, shortType, 1, COMPRESSION_NONE);
+    entry(262, shortType, 1, PHOTOMETRIC_MINISBLACK);
+    entry(273, longType, strips, strips > 1 ? std::uint32_t(arrays) : std::uint32_t(data));
+    entry(277, shortType, 1, 1);
+    entry(278, longType, 1, rowsPerStrip);
+    entry(279, longType, strips, strips > 1 ? std::uint32_t(arrays + arrayBytes) : clamp(total));
+    PutU32(out, at, 0);  // no further directory
+    if (strips > 1) {
+        for (std::uint32_t i = 0; i < strips; ++i) {
+            const std::uint64_t start = i * stripBytes;
+            PutU32(out, arrays + 4 * i, clamp(data + start));
+            PutU32(out, arrays + arrayBytes + 4 * i, clamp(std::min(stripBytes, total - start)));
+        }
+    }
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 TempFolder::TempFolder()

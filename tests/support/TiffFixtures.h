@@ -1,8 +1,11 @@
 #pragma once
 // TIFF files written by the tests themselves with libtiff's writer.
+#include <tiffio.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes an 8-bit RGB TIFF (one strip per 16 rows) of width x height. pixels are
@@ -10,6 +13,48 @@
 // compression is a libtiff COMPRESSION_* value.
 void WriteRgbTiff(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
                   const std::vector<std::uint32_t>& pixels, int compression = 1);
+
+// One image (page) of a TIFF file as the tests describe it.
+struct TiffImage {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint16_t bitsPerSample = 8;
+    std::uint16_t samplesPerPixel = 3;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    std::uint16_t planarConfig = PLANARCONFIG_CONTIG;
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    int extraSample = -1;  // EXTRASAMPLE_* of the last sample, -1 for none
+    std::uint32_t rowsPerStrip = 8;
+    std::uint32_t tileWidth = 0;  // 0: strips; else tiles of tileWidth x tileHeight
+    std::uint32_t tileHeight = 0;
+    // Codec settings (tag, int value), set after the compression: JPEGCOLORMODE, ...
+    std::vector<std::pair<std::uint32_t, int>> codecFields;
+    // Palette images: red, then green, then blue, 2^bitsPerSample entries each.
+    std::vector<std::uint16_t> colorMap;
+    // width x height x samplesPerPixel sample values, samples of a pixel together,
+    // rows in the order they are stored. 32-bit samples hold the bits of a float
+    // when sampleFormat is SAMPLEFORMAT_IEEEFP or the data format is float.
+    std::vector<std::uint32_t> samples;
+    // When not empty, the strips as they are stored (already compressed): for codecs
+    // libtiff can only decode. samples then only describe the picture.
+    std::vector<std::vector<std::uint8_t>> rawStrips;
+};
+
+// Writes the pages into one file, classic TIFF or (bigTiff) BigTIFF.
+void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff = false);
+void WriteTiff(const std::filesystem::path& path, const TiffImage& image, bool bigTiff = false);
+
+// A classic little-endian TIFF made byte by byte, for files libtiff's writer refuses
+// to make: 8-bit grey of the claimed width x height, the directory right after the
+// header, then one strip per rowsPerStrip rows cut from pixels (which may hold far
+// fewer bytes than the size claims; missing strips point at the end of the file).
+std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                                           const std::vector<std::uint8_t>& pixels);
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // A folder under the system's temp folder that is removed with the object.
 class TempFolder {

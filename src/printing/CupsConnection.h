@@ -1,0 +1,44 @@
+#pragma once
+// A connection to the scheduler libcups is configured for (CUPS_SERVER, client.conf,
+// the local socket), opened with a time limit so that an unreachable print system
+// answers within a second instead of after libcups' long default timeout.
+#include <cups/cups.h>
+
+#include <string>
+
+class CupsConnection {
+public:
+    CupsConnection();
+    ~CupsConnection();
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+
+    explicit operator bool() const { return http_ != nullptr; }
+    http_t* get() const { return http_; }
+    // Why the connection could not be made (the system's text).
+    const std::string& Failure() const { return failure_; }
+
+private:
+    http_t* http_ = nullptr;
+    std::string failure_;
+};
+
+// A CUPS destination looked up by its name as listed ("queue" or "queue/instance").
+class CupsDestination {
+public:
+    CupsDestination(const CupsConnection& connection, const std::string& fullName);
+    ~CupsDestination();
+    CupsDestination(const CupsDestination&) = delete;
+    CupsDestination& operator=(const CupsDestination&) = delete;
+
+    explicit operator bool() const { return dest_ != nullptr; }
+    cups_dest_t* get() const { return dest_; }
+    // The destination's capabilities and defaults; null when the scheduler does not
+    // answer for it. Fetched on first use.
+    cups_dinfo_t* Info();
+
+private:
+    http_t* http_;
+    cups_dest_t* dest_ = nullptr;
+    cups_dinfo_t* info_ = nullptr;
+};

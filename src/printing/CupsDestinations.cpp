@@ -1,0 +1,78 @@
+#include "CupsDestinations.h"
+
+#include "CupsConnection.h"
+#include "Exception.h"
+#include "PrinterErrors.h"
+
+#include <cmath>
+
+namespace {
+// Used when a destination does not state a default resolution.
+constexpr int kFallbackResolution = 300;
+}
+
+std::vector<std::string> ReadDestinationNames()
+{
+    std::vector<std::string> names;
+    CupsConnection connection;
+    if (!connection)
+        return names;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.get(), &dests);
+    for (int i = 0; i < count; ++i) {
+        std::string name = dests[i].name;
+        if (dests[i].instance)
+            name += std::string("/") + dests[i].instance;
+        names.push_back(name);
+    }
+    cupsFreeDests(count, dests);
+    return names;
+}
+
+std::string DefaultDestinationName()
+{
+    CupsConnection connection;
+    if (!connection)
+        throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
+    cups_dest_t* dest = cupsGetNamedDest(connection.get(), nullptr, nullptr);
+    if (!dest) {
+        const ipp_status_t status = cupsLastError();
+        if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
+            throw Exception(kNoDefaultPrinter);
+        throw Exception(SystemErrorText(status, cupsLastErrorString()));
+    }
+    std::string name = dest->name;
+    if (dest->instance)
+        name += std::string("/") + dest->instance;
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+int DestinationResolution(const std::string& name)
+{
+    CupsConnection connection;
+    CupsDestination dest(connection, name);
+    if (!dest || !dest.Info())
+        throw Exception(kInvalidPrinter);
+    ipp_attribute_t* attr = cupsFindDestDefault(connection.get(), dest.get(), dest.Info(), "printer-resolution");
+    if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
+        return kFallbackResolution;
+    int yres = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int xres = ippGetResolution(attr, 0, &yres, &units);
+    const int dpi = units == IPP_RES_PER_CM ? int(std::lround(xres * 2.54)) : xres;
+    return dpi > 0 ? dpi : kFallbackResolution;
+}
+
+std::string DestinationDeviceUri(const std::string& name)
+{
+    CupsConnection connection;
+    CupsDestination dest(connection, name);
+    if (!dest)
+        return std::string();
+    for (const char* option : {"device-uri", "printer-uri-supported"}) {
+        if (const char* value = cupsGetOption(option, dest.get()->num_options, dest.get()->options))
+            return value;
+    }
+    return std::string();
+}

@@ -1,0 +1,116 @@
+#include "JobSubmission.h"
+
+#include "CupsConnection.h"
+#include "Exception.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class CupsOptions {
+public:
+    explicit CupsOptions(const JobOptionList& list)
+    {
+        for (const auto& [name, value] : list)
+            count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+    }
+    ~CupsOptions() { cupsFreeOptions(count_, options_); }
+    CupsOptions(const CupsOptions&) = delete;
+    CupsOptions& operator=(const CupsOptions&) = delete;
+    int count() const { return count_; }
+    cups_option_t* get() const { return options_; }
+
+private:
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
+[[noreturn]] void ThrowCupsError()
+{
+    throw Exception(cupsLastErrorString());
+}
+
+// Cancels the job unless it was completed, over a connection of its own: the
+// upload's connection may be in the middle of a request.
+class JobGuard {
+public:
+    JobGuard(const std::string& destination, int jobId) : destination_(destination), jobId_(jobId) {}
+    ~JobGuard()
+    {
+        if (committed_)
+            return;
+        CupsConnection connection;
+        CupsDestination dest(connection, destination_);
+        if (dest)
+            cupsCancelDestJob(connection.get(), dest.get(), jobId_);
+    }
+    JobGuard(const JobGuard&) = delete;
+    JobGuard& operator=(const JobGuard&) = delete;
+    void Commit() { committed_ = true; }
+
+private:
+    std::string destination_;
+    int jobId_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
+                 const std::function<void()>& idle)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw Exception(std::strerror(errno));
+
+    CupsConnection connection;
+    if (!connection)
+        throw Exception(connection.Failure());
+    CupsDestination dest(connection, destination);
+    if (!dest || !dest.Info())
+        ThrowCupsError();
+
+    const CupsOptions cupsOptions(options);
+    int jobId = 0;
+    const ipp_status_t created = cupsCreateDestJob(connection.get(), dest.get(), dest.Info(), &jobId, "",
+                                                   cupsOptions.count(), cupsOptions.get());
+    if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
+        ThrowCupsError();
+    JobGuard guard(destination, jobId);
+
+    if (cupsStartDestDocument(connection.get(), dest.get(), dest.Info(), jobId, nullptr, CUPS_FORMAT_PDF, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE)
+        ThrowCupsError();
+    std::vector<char> buffer(kChunkSize);
+    bool sent = true;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        if (got > 0 && cupsWriteRequestData(connection.get(), buffer.data(), got) != HTTP_STATUS_CONTINUE) {
+            sent = false;
+            break;
+        }
+        if (got < buffer.size())
+            break;
+        if (idle)
+            idle();
+    }
+    const bool readFailed = std::ferror(file.get()) != 0;
+    // Finishing also reads the scheduler's answer; after a failed write it reports why.
+    const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), dest.Info());
+    if (readFailed)
+        throw Exception(std::strerror(EIO));
+    if (!sent || finished > IPP_STATUS_OK_CONFLICTING)
+        ThrowCupsError();
+    guard.Commit();
+    return jobId;
+}

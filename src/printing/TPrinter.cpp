@@ -1,0 +1,235 @@
+#include "TPrinter.h"
+
+#include "CupsDestinations.h"
+#include "Exception.h"
+#include "JobOptions.h"
+#include "JobSubmission.h"
+#include "PrinterErrors.h"
+#include "PrintableArea.h"
+
+#include <QPageLayout>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace {
+
+// A device on the queue with the queue's defaults, its default paper included (Qt
+// would keep its own A4).
+std::unique_ptr<QPrinter> DefaultDevice(const std::string& queue)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
+    auto device = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // Qt's margins are not used: they only ever grow when the printer changes, and they
+    // do not turn with the paper. The printable area comes from PrintableArea.
+    device->setFullPage(true);
+    if (!info.isNull())
+        device->setPageSize(info.defaultPageSize());
+    return device;
+}
+
+// Clears a flag on every path out of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+class DocumentRelease {
+public:
+    explicit DocumentRelease(std::unique_ptr<TPrintDocument>& document) : document_(document) {}
+    ~DocumentRelease() { document_.reset(); }
+    DocumentRelease(const DocumentRelease&) = delete;
+    DocumentRelease& operator=(const DocumentRelease&) = delete;
+
+private:
+    std::unique_ptr<TPrintDocument>& document_;
+};
+
+}  // namespace
+
+TPrinter::TPrinter() = default;
+
+TPrinter::~TPrinter()
+{
+    abortProc_ = nullptr;  // the window may be gone already
+    if (document_ && !submitting_) {
+        try {
+            EndDoc();
+        } catch (...) {
+            // Nobody is left to tell.
+        }
+    }
+}
+
+void TPrinter::ReadPrinters()
+{
+    if (printersRead_)
+        return;
+    queues_ = ReadDestinationNames();
+    captions_ = queues_;
+    printersRead_ = true;
+}
+
+const std::vector<std::string>& TPrinter::Printers()
+{
+    ReadPrinters();
+    return captions_;
+}
+
+int TPrinter::PrinterIndex()
+{
+    if (index_ < 0)
+        SelectDefault();
+    return index_;
+}
+
+void TPrinter::SetPrinterIndex(int index)
+{
+    CheckNotPrinting();
+    if (index == -1) {
+        SelectDefault();
+        return;
+    }
+    PrinterIndex();
+    if (index < 0 || index >= int(Printers().size()))
+        throw Exception(kPrinterIndexOutOfRange);
+    SelectListed(index);
+}
+
+void TPrinter::SelectDefault()
+{
+    ReadPrinters();
+    const std::string name = DefaultDestinationName();
+    const auto found = std::find(queues_.begin(), queues_.end(), name);
+    if (found == queues_.end())
+        throw Exception(kNoDefaultPrinter);
+    device_ = DefaultDevice(name);
+    index_ = int(found - queues_.begin());
+    resolution_ = 0;
+}
+
+void TPrinter::SelectListed(int index)
+{
+    if (index == index_)
+        return;
+    // Qt keeps paper, orientation and copies across the change; a printer Qt no longer
+    // knows leaves the device as it is, and the job still goes to the listed queue.
+    device_->setPrinterName(QString::fromStdString(queues_[std::size_t(index)]));
+    index_ = index;
+    resolution_ = 0;
+}
+
+void TPrinter::PrepareDevice()
+{
+    PrinterIndex();
+    if (resolution_ == 0) {
+        const int dpi = DestinationResolution(queues_[std::size_t(index_)]);
+        device_->setResolution(dpi);
+        resolution_ = dpi;
+    }
+}
+
+int TPrinter::Resolution()
+{
+    PrepareDevice();
+    return resolution_;
+}
+
+TRect TPrinter::Printable()
+{
+    PrepareDevice();
+    return PrintableArea(device_->pageLayout(), resolution_);
+}
+
+int TPrinter::PageWidth()
+{
+    return Printable().Width();
+}
+
+int TPrinter::PageHeight()
+{
+    return Printable().Height();
+}
+
+bool TPrinter::Printing() const
+{
+    return document_ != nullptr;
+}
+
+void TPrinter::CheckNotPrinting() const
+{
+    if (Printing())
+        throw Exception(kPrintingInProgress);
+}
+
+void TPrinter::BeginDoc()
+{
+    CheckNotPrinting();
+    const TRect printable = Printable();
+    device_->setFullPage(true);
+    document_ = std::make_unique<TPrintDocument>(*device_, printable);
+}
+
+void TPrinter::EndDoc()
+{
+    if (!document_ || submitting_)
+        throw Exception(kNotPrinting);
+    // Printing() stays true while the job is handed over; the document and its temp
+    // file go on every path out of here.
+    const FlagScope submitting(submitting_);
+    const DocumentRelease release(document_);
+    const std::string queue = queues_[std::size_t(index_)];
+    const JobOptionList options = JobOptions(*device_);
+    const std::string file = document_->Finish();
+    SubmitPdfJob(queue, file, options, abortProc_);
+}
+
+void TPrinter::Abort()
+{
+    if (!document_ || submitting_)
+        return;
+    document_.reset();
+}
+
+TCanvas& TPrinter::Canvas()
+{
+    if (!document_ || submitting_)
+        throw Exception(kNotPrinting);
+    return document_->Canvas();
+}
+
+void TPrinter::SetAbortProc(std::function<void()> proc)
+{
+    abortProc_ = std::move(proc);
+}
+
+QPrinter& TPrinter::Device()
+{
+    if (!device_)
+        device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *device_;
+}
+
+void TPrinter::AdoptDialogChoice()
+{
+    CheckNotPrinting();
+    ReadPrinters();
+    const std::string name = Device().printerName().toStdString();
+    if (name.empty())
+        return;
+    auto found = std::find(queues_.begin(), queues_.end(), name);
+    if (found == queues_.end()) {
+        queues_.push_back(name);
+        captions_.push_back(name + " an " + DestinationDeviceUri(name));
+        found = queues_.end() - 1;
+    }
+    index_ = int(found - queues_.begin());
+    resolution_ = 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The printer object on Qt Print Support and CUPS.
+//
+// Printers lists the CUPS destinations, read once at first use. The current printer
+// and its device settings (paper, orientation, copies, duplex and the CUPS options of
+// the print dialog) are held in a QPrinter. A document is painted through Qt into a
+// PDF temp file and handed to CUPS by EndDoc, which checks CUPS' answer. Page figures
+// are at the queue's own default resolution and within its own margins for the paper
+// and orientation set (see PrintableArea).
+//
+// Errors are Exception with the platform's German texts:
+//   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list
+//   "Zur Zeit ist kein Standard-Drucker gewählt"      no default printer (or not listed)
+//   "Systemfehler.  Code: %d.\n<text>"               the print system cannot answer the
+//                                                     question for the default printer
+//                                                     (unreachable scheduler: 1282)
+//   "Druckvorgang läuft"                              selecting a printer, BeginDoc or
+//                                                     AdoptDialogChoice while a document
+//                                                     is open
+//   "Drucker druckt gerade nicht"                     EndDoc/Canvas without a document
+//   "Ausgewählter Drucker ist ungültig"               the current printer cannot be asked
+//                                                     for its resolution, or the document
+//                                                     cannot be opened on it
+//   "Zu wenig Arbeitsspeicher"                        an image too large to transfer
+//   CUPS' own message                                 a job CUPS refuses at EndDoc
+#include "PrintDocument.h"
+#include "Printer.h"
+
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TPrinter : public TPrinterBase {
+public:
+    TPrinter();
+    // A document still open is finished and sent, as far as it was drawn.
+    ~TPrinter() override;
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // CUPS' destinations in its order, read at the first call and kept; entries added
+    // by AdoptDialogChoice come last. Empty when the print system cannot be asked.
+    const std::vector<std::string>& Printers() override;
+    // Selects the default printer, with its default settings, when none is chosen yet.
+    int PrinterIndex() override;
+    // -1: the default printer with its default settings. A listed position keeps the
+    // settings held (it first selects the default when none is chosen yet, as reading
+    // PrinterIndex does).
+    void SetPrinterIndex(int index) override;
+    // Printable area in device pixels at the printer's default resolution, for the
+    // paper and orientation set. Selects the default printer when none is chosen.
+    int PageWidth() override;
+    int PageHeight() override;
+
+    // True from BeginDoc until EndDoc has handed the job over (or Abort).
+    bool Printing() const override;
+    void BeginDoc() override;
+    void EndDoc() override;
+    // Drops the open document: nothing is sent. Does nothing without one.
+    void Abort() override;
+    TCanvas& Canvas() override;
+
+    // Called repeatedly while EndDoc hands a job to CUPS, so the window can process
+    // its events meanwhile. While it runs, Printing() is still true.
+    void SetAbortProc(std::function<void()> proc);
+
+    // The device settings held, for the print dialog (QPrintDialog(&Device())). Read
+    // PrinterIndex first so they are the current printer's. The reference stays valid
+    // until the default printer is selected again (that replaces the settings).
+    QPrinter& Device();
+    // After the print dialog was accepted on Device(): the printer chosen there becomes
+    // the current one, with the settings set there. It takes the position of its name
+    // in Printers, or a new entry "<name> an <device URI>" appended to the list.
+    void AdoptDialogChoice();
+
+    // The current printer's resolution in dots per inch (selects the default printer
+    // when none is chosen).
+    int Resolution();
+
+private:
+    void ReadPrinters();
+    void SelectDefault();
+    void SelectListed(int index);
+    void PrepareDevice();
+    TRect Printable();
+    void CheckNotPrinting() const;
+
+    bool printersRead_ = false;
+    std::vector<std::string> captions_;  // what Printers shows
+    std::vector<std::string> queues_;    // the CUPS destination of each entry
+    int index_ = -1;
+    std::unique_ptr<QPrinter> device_;
+    int resolution_ = 0;  // 0: not yet asked for the current printer
+    std::unique_ptr<TPrintDocument> document_;
+    bool submitting_ = false;
+    std::function<void()> abortProc_;
+};

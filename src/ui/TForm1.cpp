@@ -1,0 +1,193 @@
+#include "TForm1.h"
+
+#include "CollectFiles.h"
+#include "ErrorBox.h"
+#include "JvBrowseForFolderDialog.h"
+#include "JvCheckListBox.h"
+#include "JvSpecialProgress.h"
+#include "TImage.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Control>
+Control* Place(QWidget* form, const char* name, int left, int top, int width, int height)
+{
+    auto* control = new Control(form);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* PlaceLabel(QWidget* form, const char* name, int left, int top, int width, int height,
+                   const QString& text)
+{
+    auto* label = Place<QLabel>(form, name, left, top, width, height);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(text);
+    return label;
+}
+
+// A caption that takes the size of its text, whatever font stands in for the designed one.
+QLabel* PlaceCaption(QWidget* form, const char* name, int left, int top, const QString& text)
+{
+    auto* label = PlaceLabel(form, name, left, top, 0, 0, text);
+    label->adjustSize();
+    return label;
+}
+
+// The designed font is rarely installed; prefer fonts of Arial's metrics, which come
+// closest to its widths, before fontconfig's general fallback.
+QFont WindowFont()
+{
+    const QString family = QStringLiteral("MS Sans Serif");
+    if (QFont::substitutes(family).isEmpty())
+        QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                            QStringLiteral("Nimbus Sans")});
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+// A label drawn as a light box, for the folder and the printer.
+QLabel* PlaceBox(QWidget* form, const char* name, int left, int top)
+{
+    auto* box = PlaceLabel(form, name, left, top, 521, 25, QString());
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Light));
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+template <class Control>
+Control* PlaceWithText(QWidget* form, const char* name, int left, int top, int width, int height,
+                       const QString& text)
+{
+    auto* control = Place<Control>(form, name, left, top, width, height);
+    control->setText(text);
+    return control;
+}
+
+QCheckBox* PlaceSwitch(QWidget* form, const char* name, int left, int top, int width,
+                       const QString& text)
+{
+    auto* box = PlaceWithText<QCheckBox>(form, name, left, top, width, 17, text);
+    box->setChecked(true);
+    return box;
+}
+
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Korvadel"));
+    move(192, 114);
+    setFixedSize(655, 448);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(WindowFont());
+
+    CreateControls();
+    WireHandlers();
+    Button1->setFocus(Qt::OtherFocusReason);
+    Run(&TForm1::FormCreate);
+}
+
+void TForm1::CreateControls()
+{
+    Label1 = PlaceBox(this, "Label1", 24, 24);
+    Image1 = Place<TImage>(this, "Image1", 304, 112, 273, 233);
+    Label3 = PlaceCaption(this, "Label3", 24, 8, QStringLiteral("gewählter Ordner:"));
+    Label4 = PlaceCaption(this, "Label4", 24, 56, QStringLiteral("Drucker:"));
+    Label2 = PlaceBox(this, "Label2", 24, 72);
+    JvSpecialProgress1 = Place<JvSpecialProgress>(this, "JvSpecialProgress1", 40, 408, 553, 23);
+
+    Button1 = PlaceWithText<QPushButton>(this, "Button1", 560, 24, 57, 25, QStringLiteral("wählen"));
+    JvCheckListBox1 = Place<JvCheckListBox>(this, "JvCheckListBox1", 24, 112, 257, 233);
+    Button2 = PlaceWithText<QPushButton>(this, "Button2", 544, 368, 75, 25, QStringLiteral("Drucken"));
+    Button3 = PlaceWithText<QPushButton>(this, "Button3", 560, 72, 57, 25, QStringLiteral("wählen"));
+    CheckBox1 = PlaceSwitch(this, "CheckBox1", 32, 360, 273, QStringLiteral("Vorschau deaktivieren( Performance)"));
+    CheckBox2 = PlaceSwitch(this, "CheckBox2", 32, 384, 273, QStringLiteral("Druck an Seite anpassen(Scalierung)"));
+    CheckBox3 = PlaceSwitch(this, "CheckBox3", 304, 360, 97, QStringLiteral("Bilder zentrieren"));
+
+    JvBrowseForFolderDialog1 = new JvBrowseForFolderDialog(this);
+    JvBrowseForFolderDialog1->setObjectName(QStringLiteral("JvBrowseForFolderDialog1"));
+
+    setTabOrder(Button1, JvCheckListBox1);
+    setTabOrder(JvCheckListBox1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+}
+
+void TForm1::WireHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, [this] { Run(&TForm1::Button1Click); });
+    connect(JvCheckListBox1, &JvCheckListBox::Click, this, [this] { Run(&TForm1::JvCheckListBox1Click); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Run(&TForm1::Button2Click); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Run(&TForm1::Button3Click); });
+}
+
+bool TForm1::Run(void (TForm1::*handler)())
+{
+    return RunGuarded(this, [this, handler] { (this->*handler)(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A failing FormClose keeps the window open.
+    if (Run(&TForm1::FormClose))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::Button1Click()
+{
+    if (!JvBrowseForFolderDialog1->Execute())
+        return;
+    Label1->setText(JvBrowseForFolderDialog1->Directory());
+    JvCheckListBox1->Clear();
+    std::vector<std::string> files;
+    CollectFiles(files, (Label1->text() + QLatin1Char('/')).toStdString(), "*.tif", false);
+    for (const std::string& file : files)
+        JvCheckListBox1->Add(QString::fromStdString(file));
+}
+
+void TForm1::JvCheckListBox1Click()
+{
+}
+
+void TForm1::Button2Click()
+{
+}
+
+void TForm1::Button3Click()
+{
+}
+
+void TForm1::FormCreate()
+{
+}
+
+void TForm1::FormClose()
+{
+}

@@ -1,0 +1,38 @@
+#include "FileContents.h"
+#include "TiffFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(ReadRegularFile, ReadsWholeFilesUpToTheLimit)
+{
+    TempFolder folder;
+    const std::vector<std::uint8_t> bytes = {'I', 'I', 42, 0, 1, 2, 3, 0, 255, 10};
+    WriteFileBytes(folder / "ten.tif", bytes);
+    const struct {
+        std::uint64_t maxBytes;
+        bool read;
+    } table[] = {{9, false}, {10, true}, {1u << 20, true}};
+    for (const auto& row : table) {
+        std::vector<std::uint8_t> contents = {7};
+        EXPECT_EQ(ReadRegularFile((folder / "ten.tif").string(), row.maxBytes, contents), row.read) << row.maxBytes;
+        EXPECT_EQ(contents, row.read ? bytes : std::vector<std::uint8_t>{7}) << row.maxBytes;
+    }
+}
+
+TEST(ReadRegularFile, RefusesWhatIsNoRegularFile)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.tif");
+    ASSERT_EQ(mkfifo((folder / "fifo.tif").c_str(), 0600), 0);
+    for (const std::string path : {(folder / "folder.tif").string(), (folder / "fifo.tif").string(),
+                                   (folder / "missing.tif").string(), std::string("/dev/zero")}) {
+        std::vector<std::uint8_t> contents;
+        EXPECT_FALSE(ReadRegularFile(path, 1u << 20, contents)) << path;
+        EXPECT_TRUE(contents.empty()) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Opening, sending and dropping documents; what CUPS receives and what it refuses.
+#include "PrintSystemTest.h"
+#include "TPrinter.h"
+
+#include <QPrintEngine>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kPrinting = "Druckvorgang läuft";
+const std::string kNotPrinting = "Drucker druckt gerade nicht";
+
+// Pixels that do not compress, so the document is large.
+TBitmap NoiseBitmap(std::uint32_t width, std::uint32_t height)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    std::uint32_t state = 12345;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bitmap.Pixels()[i] = state;
+    }
+    return bitmap;
+}
+
+TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
+{
+    TPrinter printer;
+    EXPECT_FALSE(printer.Printing());
+    printer.BeginDoc();
+    EXPECT_TRUE(printer.Printing());
+    EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(1); }), kPrinting);
+    EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kPrinting);
+    EXPECT_EQ(FailureOf([&] { printer.BeginDoc(); }), kPrinting);
+    EXPECT_EQ(FailureOf([&] { printer.AdoptDialogChoice(); }), kPrinting);
+    EXPECT_EQ(printer.PrinterIndex(), 0);
+
+    printer.Abort();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
+{
+    TPrinter printer;
+    const TBitmap bitmap = PatternBitmap(300, 200);
+    printer.BeginDoc();
+    printer.Canvas().StretchDIBits(TRect{0, 0, 3000, 2000}, bitmap);
+    printer.Abort();
+    printer.Abort();  // nothing open: nothing happens
+    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(TempFiles().empty());
+    // The printer is free again.
+    PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 300, 200}, bitmap); });
+}
+
+TEST_F(PrintSystemTest, EndDocAndCanvasNeedAnOpenDocument)
+{
+    TPrinter printer;
+    EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
+    EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);
+}
+
+TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
+{
+    TPrinter printer;
+    const TBitmap bitmap = PatternBitmap(60, 40);
+    for (int i = 0; i < 3; ++i) {
+        printer.SetPrinterIndex(i % 2);
+        PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60 * (i + 1), 40}, bitmap); });
+    }
+    const auto jobs = cups_.Jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(jobs[i].printer, i % 2 ? "Office-A4" : "Generic-PDF");
+        EXPECT_EQ(jobs[i].attributes.at("job-name"), "");
+        EXPECT_EQ(jobs[i].attributes.at("media"), "Letter");  // kept from the default printer
+        EXPECT_EQ(jobs[i].attributes.at("document-format"), "application/pdf");
+        EXPECT_EQ(ListPdfImages(jobs[i].document).size(), 1u);
+    }
+    EXPECT_LT(jobs[0].id, jobs[1].id);
+    EXPECT_LT(jobs[1].id, jobs[2].id);
+}
+
+TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
+{
+    cups_.SetDefault("Office-A4");
+    TPrinter printer;
+    printer.PrinterIndex();
+    QPrinter& device = printer.Device();
+    device.setCopyCount(2);
+    device.setCollateCopies(true);
+    device.setDuplex(QPrinter::DuplexNone);
+    // The print dialog keeps the CUPS options it collected as name/value pairs here.
+    device.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                      QStringList{"job-priority", "80"});
+
+    const auto job = PrintOne(printer, [](TCanvas&) {});
+    EXPECT_EQ(job.attributes.at("media"), "A4");
+    EXPECT_EQ(job.attributes.at("copies"), "2");
+    EXPECT_EQ(job.attributes.at("Collate"), "true");
+    EXPECT_EQ(job.attributes.at("sides"), "one-sided");
+    EXPECT_EQ(job.attributes.at("job-priority"), "80");
+}
+
+TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
+{
+    cups_.Reject("Generic-PDF");
+    TPrinter printer;
+    const TBitmap bitmap = PatternBitmap(60, 40);
+    printer.BeginDoc();
+    printer.Canvas().StretchDIBits(TRect{0, 0, 60, 40}, bitmap);
+    EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(TempFiles().empty());
+
+    cups_.Accept("Generic-PDF");
+    PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+}
+
+TEST_F(PrintSystemTest, AbortProcRunsWhileTheJobIsHandedOver)
+{
+    TPrinter printer;
+    const TBitmap bitmap = NoiseBitmap(1024, 1024);  // about 3 MB of PDF
+    int calls = 0;
+    std::optional<std::string> secondDocument;
+    printer.SetAbortProc([&] {
+        ++calls;
+        EXPECT_TRUE(printer.Printing());
+        secondDocument = FailureOf([&] { printer.BeginDoc(); });
+    });
+    const auto job = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 1024, 1024}, bitmap); });
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(secondDocument, kPrinting);
+    EXPECT_FALSE(printer.Printing());
+    ExpectOneLosslessImage(job, 1024, 1024);
+}
+
+TEST_F(PrintSystemTest, DocumentStillOpenIsSentWhenThePrinterObjectEnds)
+{
+    const TBitmap bitmap = PatternBitmap(600, 600);
+    {
+        TPrinter printer;
+        printer.SetAbortProc([] { FAIL() << "no window is left to call"; });
+        printer.BeginDoc();
+        printer.Canvas().CopyRect(TRect{0, 0, 600, 600}, bitmap, TRect{0, 0, 600, 600});
+    }
+    const auto jobs = cups_.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ExpectPlacement(jobs[0], kGenericPdf, TRect{0, 0, 600, 600}, TRect{0, 0, 600, 600}, true);
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+// In a child process: leaves it 16 MB of address space, draws, and exits 0 when the
+// drawing failed with the out-of-memory message.
+[[noreturn]] void DrawWithLittleMemory(TPrinter& printer, const TBitmap& bitmap)
+{
+    unsigned long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm || fscanf(statm, "%lu", &pages) != 1)
+        _exit(3);
+    const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (rlim_t(16) << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    const TRect rect{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())};
+    const auto failure = FailureOf([&] { printer.Canvas().StretchDIBits(rect, bitmap); });
+    _exit(failure == "Zu wenig Arbeitsspeicher" ? 0 : 1);
+}
+
+TEST_F(PrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
+{
+    TPrinter printer;
+    const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; the transfer needs as much again
+    printer.BeginDoc();
+    EXPECT_EXIT(DrawWithLittleMemory(printer, bitmap), ::testing::ExitedWithCode(0), "");
+    printer.Abort();
+}
+
+}  // namespace

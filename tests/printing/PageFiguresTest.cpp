@@ -1,0 +1,51 @@
+// Paper, resolution and printable area per queue: the queue's own defaults and margins.
+#include "PrintSystemTest.h"
+#include "TPrinter.h"
+
+namespace {
+
+struct PageCase {
+    const char* what;
+    const char* defaultQueue;
+    int select;  // position chosen after the default; -1: stay on the default
+    bool landscape;
+    QPageSize::PageSizeId paper;
+    int dpi;
+    int pageWidth, pageHeight;
+};
+
+// Letter is 612 x 792 pt, A4 595 x 842 pt; a dot is 72/dpi pt.
+const PageCase kCases[] = {
+    // 5100 x 6600 dots less 18 pt (150 dots) left and right, 36 pt (300 dots) top and bottom.
+    {"Generic-PDF on its own", "Generic-PDF", -1, false, QPageSize::Letter, 600, 4800, 6000},
+    // 2479 x 3508 dots less 12 pt (50 dots) all round.
+    {"Office-A4 on its own", "Office-A4", -1, false, QPageSize::A4, 300, 2379, 3408},
+    // Letter kept, 2550 x 3300 dots less the A4 queue's 12 pt: its smaller margins apply.
+    {"Letter kept on Office-A4", "Generic-PDF", 1, false, QPageSize::Letter, 300, 2450, 3200},
+    // A4 kept, 4958 x 7017 dots less the PDF queue's 18/36 pt.
+    {"A4 kept on Generic-PDF", "Office-A4", 0, false, QPageSize::A4, 600, 4658, 6417},
+    {"Generic-PDF turned to landscape", "Generic-PDF", -1, true, QPageSize::Letter, 600, 6000, 4800},
+};
+
+class PageFiguresTest : public PrintSystemTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
+{
+    const PageCase& c = GetParam();
+    cups_.SetDefault(c.defaultQueue);
+    TPrinter printer;
+    printer.PrinterIndex();
+    if (c.select >= 0)
+        printer.SetPrinterIndex(c.select);
+    if (c.landscape)
+        printer.Device().setPageOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), c.paper);
+    EXPECT_EQ(printer.Resolution(), c.dpi);
+    EXPECT_EQ(printer.PageWidth(), c.pageWidth);
+    EXPECT_EQ(printer.PageHeight(), c.pageHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, PageFiguresTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Where an image lands in the job CUPS receives, read back from the spool and
+// rendered at the queue's resolution.
+#include "PrintSystemTest.h"
+#include "TPrinter.h"
+
+namespace {
+
+struct PlacementCase {
+    const char* what;
+    const QueueGeometry* queue;
+    std::uint32_t width, height;  // the bitmap
+    bool fitted;                  // StretchDIBits into rect; otherwise CopyRect 1:1 at 0, 0
+    bool landscape;
+    TRect rect;                   // where the image must land
+    TRect shown;                  // the part of the bitmap that must show there
+};
+
+// Fitted rectangles by the placement arithmetic (factor PW/W or PH/H stored as float,
+// product truncated):
+//   700 x 900 on 4800 x 6000: 6000/900 = 6.6666665f is the smaller; 700 * 6.6666665 =
+//     4666.67 -> 4666, 900 * 6.6666665 = 5999.9999 -> 5999; centred at (4800-4666)/2 = 67.
+//   700 x 900 on 2379 x 3408: 2379/700 = 3.3985715f is the smaller; 700 * 3.3985715 =
+//     2379.00004 -> 2379, 900 * 3.3985715 = 3058.71 -> 3058; centred at (3408-3058)/2 = 175.
+const PlacementCase kCases[] = {
+    {"fitted and centred", &kGenericPdf, 700, 900, true, false, {67, 0, 4733, 5999}, {0, 0, 700, 900}},
+    {"fitted at the top-left", &kGenericPdf, 700, 900, true, false, {0, 0, 4666, 5999}, {0, 0, 700, 900}},
+    {"same bitmap fitted on the A4 queue", &kOfficeA4, 700, 900, true, false, {0, 175, 2379, 3233},
+     {0, 0, 700, 900}},
+    {"unscaled: 600 x 600 covers one inch", &kGenericPdf, 600, 600, false, false, {0, 0, 600, 600},
+     {0, 0, 600, 600}},
+    {"unscaled on the A4 queue", &kOfficeA4, 600, 600, false, false, {0, 0, 600, 600}, {0, 0, 600, 600}},
+    {"unscaled, wider than the page: cut at the right", &kGenericPdf, 5000, 300, false, false, {0, 0, 4800, 300},
+     {0, 0, 4800, 300}},
+    {"unscaled, larger than the page both ways", &kOfficeA4, 2500, 3500, false, false, {0, 0, 2379, 3408},
+     {0, 0, 2379, 3408}},
+    {"unscaled in landscape, cut at the bottom", &kGenericPdfLandscape, 700, 5000, false, true, {0, 0, 700, 4800},
+     {0, 0, 700, 4800}},
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class PlacementTest : public PrintSystemTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
+{
+    const PlacementCase& c = GetParam();
+    cups_.SetDefault(c.queue->name);  // its own paper and margins
+    TPrinter printer;
+    printer.PrinterIndex();
+    if (c.landscape)
+        printer.Device().setPageOrientation(QPageLayout::Landscape);
+    ASSERT_EQ(printer.PageWidth(), c.queue->pageWidth);
+    ASSERT_EQ(printer.PageHeight(), c.queue->pageHeight);
+
+    const TBitmap bitmap = PatternBitmap(c.width, c.height);
+    const auto job = PrintOne(printer, [&](TCanvas& canvas) {
+        if (c.fitted) {
+            canvas.StretchDIBits(c.rect, bitmap);
+        } else {
+            const TRect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
+            canvas.CopyRect(whole, bitmap, whole);
+        }
+    });
+
+    EXPECT_EQ(job.printer, c.queue->name);
+    EXPECT_EQ(job.name, "");
+    ExpectOneLosslessImage(job, c.shown.Width(), c.shown.Height());
+    ExpectPlacement(job, *c.queue, c.rect, c.shown, !c.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace

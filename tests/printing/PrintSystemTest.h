@@ -1,0 +1,76 @@
+#pragma once
+// A private print system for each test: queue "Generic-PDF" (600 dpi, Letter, margins
+// 18/36 pt) as the default and "Office-A4" (300 dpi, A4, 12 pt margins), with the temp
+// folder pointed at a folder of the test so left-over job files show.
+#include "Bitmap.h"
+#include "Exception.h"
+#include "PdfInspection.h"
+#include "PrivateCups.h"
+#include "Rect.h"
+#include "TiffFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TCanvas;
+class TPrinter;
+
+// The message of the Exception f throws, or nothing.
+template <typename F>
+std::optional<std::string> FailureOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+// Where a queue's printable area lies on its rendered page, in dots.
+struct QueueGeometry {
+    std::string name;
+    int dpi;
+    int marginLeft;  // left edge of the printable area on the page
+    int marginTop;
+    int pageWidth;   // the printable area
+    int pageHeight;
+};
+
+inline const QueueGeometry kGenericPdf{"Generic-PDF", 600, 150, 300, 4800, 6000};
+// Letter turned: the margins turn with it.
+inline const QueueGeometry kGenericPdfLandscape{"Generic-PDF", 600, 300, 150, 6000, 4800};
+// A4 is 595 x 842 pt to Qt: 2479 x 3508 dots at 300 dpi, less 50 dots of margin each side.
+inline const QueueGeometry kOfficeA4{"Office-A4", 300, 50, 50, 2379, 3408};
+
+// A test pattern of 10 x 10 cells, no two neighbours alike, never white, with alpha
+// bytes 0x00, 0x7F and 0xFE mixed in (they must play no part).
+std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y);
+TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height);
+
+class PrintSystemTest : public ::testing::Test {
+protected:
+    PrintSystemTest();
+    ~PrintSystemTest() override;
+
+    // Files left in the temp folder Qt and the printer object use.
+    std::vector<std::string> TempFiles() const;
+    // Opens a document, lets draw fill the page, sends it; returns the one new job.
+    PrivateCups::Job PrintOne(TPrinter& printer, const std::function<void(TCanvas&)>& draw);
+
+    // The rendered page shows the pattern of bitmap part `source` in device rectangle
+    // `rect` (+-1 dot at the edges) and nothing else within the printable area. exact:
+    // one bitmap pixel per dot, every pixel compared; otherwise the centre of every
+    // pattern cell is compared.
+    void ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const TRect& rect,
+                         const TRect& source, bool exact);
+    // The document holds one image, of width x height, stored losslessly.
+    void ExpectOneLosslessImage(const PrivateCups::Job& job, int width, int height);
+
+    TempFolder folder_;
+    PrivateCups cups_;
+};

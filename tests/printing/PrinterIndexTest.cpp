@@ -1,0 +1,94 @@
+// The printer list and the rules of PrinterIndex, against a private CUPS.
+#include "PrintSystemTest.h"
+#include "TPrinter.h"
+
+#include <optional>
+
+namespace {
+
+const std::string kOutOfRange = "Druckerindex außerhalb des zulässigen Bereichs";
+const std::string kNoDefault = "Zur Zeit ist kein Standard-Drucker gewählt";
+
+TEST_F(PrintSystemTest, PrintersAreCupsDestinationsInCupsOrderReadOnce)
+{
+    TPrinter printer;
+    EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
+    cups_.AddQueue("Aardvark", PrivateCups::Model::A4300dpi);
+    EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
+    EXPECT_EQ(TPrinter().Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
+}
+
+TEST_F(PrintSystemTest, IndexRules)
+{
+    cups_.SetDefault("Office-A4");  // position 1
+    struct Case {
+        const char* what;
+        std::optional<int> set;  // nothing: only read PrinterIndex
+        int expected;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"reading selects the default", std::nullopt, 1, std::nullopt},
+        {"-1 selects the default", -1, 1, std::nullopt},
+        {"a listed position", 0, 0, std::nullopt},
+        {"the last position", 1, 1, std::nullopt},
+        {"one past the end", 2, 1, kOutOfRange},
+        {"below -1", -2, 1, kOutOfRange},
+        {"far beyond", 1000, 1, kOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPrinter printer;
+        const auto error = FailureOf([&] {
+            if (c.set)
+                printer.SetPrinterIndex(*c.set);
+        });
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(printer.PrinterIndex(), c.expected);
+    }
+}
+
+TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
+{
+    cups_.ClearDefault();
+    TPrinter printer;
+    EXPECT_EQ(printer.Printers().size(), 2u);
+    EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
+    EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kNoDefault);
+    EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(0); }), kNoDefault);
+    EXPECT_EQ(FailureOf([&] { printer.PageWidth(); }), kNoDefault);
+    EXPECT_EQ(FailureOf([&] { printer.PageHeight(); }), kNoDefault);
+    EXPECT_EQ(FailureOf([&] { printer.BeginDoc(); }), kNoDefault);
+    EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
+{
+    TPrinter printer;
+    printer.Printers();
+    cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
+    cups_.SetDefault("Late-Queue");
+    EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
+}
+
+TEST_F(PrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
+{
+    TPrinter printer;
+    ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter
+    printer.Device().setPageOrientation(QPageLayout::Landscape);
+    printer.Device().setCopyCount(3);
+
+    printer.SetPrinterIndex(1);
+    EXPECT_EQ(printer.Device().printerName(), "Office-A4");
+    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(printer.Device().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.Device().copyCount(), 3);
+
+    printer.SetPrinterIndex(-1);
+    EXPECT_EQ(printer.PrinterIndex(), 0);
+    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(printer.Device().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer.Device().copyCount(), 1);
+}
+
+}  // namespace

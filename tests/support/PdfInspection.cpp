@@ -1,0 +1,88 @@
+#include "PdfInspection.h"
+
+#include "RunProgram.h"
+
+#include <memory>
+#include <sstream>
+#include <tiffio.h>
+#include <stdexcept>
+
+std::uint32_t RgbImage::Pixel(int x, int y) const
+{
+    const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+    return std::uint32_t(rgb[at]) << 16 | std::uint32_t(rgb[at + 1]) << 8 | rgb[at + 2];
+}
+
+namespace {
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
+RgbImage ReadTiff(const std::filesystem::path& path)
+{
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "r"));
+    if (!tif)
+        throw std::runtime_error("cannot open " + path.string());
+    RgbImage image;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> raster(std::size_t(width) * height);
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+        throw std::runtime_error("cannot decode " + path.string());
+    image.width = int(width);
+    image.height = int(height);
+    image.rgb.reserve(raster.size() * 3);
+    for (const std::uint32_t abgr : raster) {
+        image.rgb.push_back(std::uint8_t(TIFFGetR(abgr)));
+        image.rgb.push_back(std::uint8_t(TIFFGetG(abgr)));
+        image.rgb.push_back(std::uint8_t(TIFFGetB(abgr)));
+    }
+    return image;
+}
+
+}  // namespace
+
+RgbImage RenderPdfPage(const std::filesystem::path& pdf, int dpi, int x, int y, int width, int height,
+                       const std::filesystem::path& workFolder)
+{
+    // pdftocairo, not pdftoppm: poppler's own rasteriser blends neighbouring image
+    // pixels even at one image pixel per dot; cairo copies them.
+    const std::filesystem::path stem = workFolder / "rendered";
+    const ProgramResult result =
+        RunProgram({"pdftocairo", "-tiff", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", "-x",
+                    std::to_string(x), "-y", std::to_string(y), "-W", std::to_string(width), "-H",
+                    std::to_string(height), pdf.string(), stem.string()});
+    if (result.exitCode != 0)
+        throw std::runtime_error("pdftocairo failed: " + result.output);
+    const std::filesystem::path tiff = stem.string() + ".tif";
+    RgbImage image = ReadTiff(tiff);
+    std::filesystem::remove(tiff);
+    return image;
+}
+
+std::vector<PdfImageInfo> ListPdfImages(const std::filesystem::path& pdf)
+{
+    const ProgramResult result = RunProgram({"pdfimages", "-list", pdf.string()});
+    if (result.exitCode != 0)
+        throw std::runtime_error("pdfimages failed: " + result.output);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    std::vector<PdfImageInfo> images;
+    std::istringstream lines(result.output);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        if (++lineNumber <= 2)  // heading and rule
+            continue;
+        std::istringstream fields(line);
+        PdfImageInfo info;
+        int number = 0;
+        int components = 0;
+        if (fields >> info.page >> number >> info.type >> info.width >> info.height >> info.color >> components >>
+            info.bitsPerComponent >> info.encoding)
+            images.push_back(info);
+    }
+    return images;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A private print system for tests: a cupsd of its own under a temp folder, with its
+// configuration, socket, logs and spool all inside that folder. The machine's own CUPS
+// is never contacted: while the object lives, CUPS_SERVER points at the private socket
+// (LPDEST and PRINTER are unset), so libcups and Qt in this process, and every program
+// started from it, talk to the private scheduler only.
+//
+//   PrivateCups cups;                                   // scheduler running, no queues
+//   cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
+//   cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
+//   cups.SetDefault("Generic-PDF");
+//   ... print ...
+//   auto jobs = cups.Jobs();                            // read back what arrived
+//
+// Queues write to file:///dev/null; every submitted document stays in the spool
+// (PreserveJobFiles), so Jobs() can hand out its path. Failures of the helpers throw
+// std::runtime_error with the tool's output. Needs root (cupsd runs its filters as lp).
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class PrivateCups {
+public:
+    // Queue models, both PDF printers (the scheduler only runs pdftopdf on a job):
+    // Letter600dpi: the Generic PDF printer of cups-filters: 600 dpi, Letter default,
+    //               margins 18 pt left and right, 36 pt top and bottom.
+    // A4300dpi:     a small PPD written into the folder: 300 dpi, A4 default (Letter
+    //               offered too), 12 pt margins all round.
+    enum class Model { Letter600dpi, A4300dpi };
+
+    struct Job {
+        int id = 0;
+        std::string printer;  // queue name
+        std::string name;     // job-name as stored by the scheduler
+        int state = 0;        // IPP job-state: 3 pending ... 9 completed
+        std::filesystem::path document;  // the first document as received (spool file)
+        // Every job attribute the scheduler reports, as text (ippAttributeString):
+        // e.g. "media", "copies", "sides", "orientation-requested", "job-name".
+        std::map<std::string, std::string> attributes;
+    };
+
+    // Starts the scheduler and waits until its socket answers. Throws when it cannot.
+    PrivateCups();
+    // Stops the scheduler, removes the folder, restores CUPS_SERVER.
+    ~PrivateCups();
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    // The socket path, the value CUPS_SERVER holds while the object lives.
+    std::string Server() const;
+    bool Running() const { return pid_ > 0; }
+
+    void AddQueue(const std::string& name, Model model);
+    void DeleteQueue(const std::string& name);
+    void SetDefault(const std::string& name);
+    // CUPS has no "unset default": the default queue is deleted and added again with
+    // the same model (its jobs are lost). No-op without a default.
+    void ClearDefault();
+    // cupsreject: the queue refuses new jobs (submission fails with CUPS' message).
+    void Reject(const std::string& name);
+    void Accept(const std::string& name);
+    // cupsdisable: the queue still accepts jobs but holds them.
+    void Disable(const std::string& name);
+
+    // All jobs the scheduler knows (pending, held, finished), by ascending id.
+    std::vector<Job> Jobs() const;
+
+    // Stops the scheduler (SIGTERM, then waits for it). CUPS_SERVER keeps pointing at
+    // the now dead socket: the state "no scheduler reachable". Idempotent.
+    void Stop();
+
+private:
+    void WriteConfiguration() const;
+    void StartScheduler();
+    void RunTool(const std::vector<std::string>& argv) const;
+    std::filesystem::path PpdFor(Model model) const;
+
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    std::map<std::string, Model> models_;
+    bool hadServer_ = false;
+    std::string previousServer_;
+};

@@ -1,0 +1,106 @@
+#include "JvCheckListBox.h"
+#include "ModalWatcher.h"
+#include "TForm1.h"
+#include "TiffFixtures.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class Button1ClickTest : public ::testing::Test {
+protected:
+    static void Touch(const std::filesystem::path& path) { std::ofstream(path).put('x'); }
+    static QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+    QStringList Entries() const
+    {
+        QStringList entries;
+        for (int i = 0; i < form.JvCheckListBox1->Count(); ++i)
+            entries << form.JvCheckListBox1->Item(i);
+        return entries;
+    }
+    int CheckedCount() const
+    {
+        int checked = 0;
+        for (int i = 0; i < form.JvCheckListBox1->Count(); ++i)
+            checked += form.JvCheckListBox1->Checked(i);
+        return checked;
+    }
+
+    TempFolder first;
+    TempFolder second;
+    ModalWatcher watcher;
+    TForm1 form;
+};
+
+TEST_F(Button1ClickTest, ChosenFolderIsShownAndItsTiffFilesListedUnchecked)
+{
+    for (const char* name : {"a.tif", "B.TIF", "c d.tiff", "ü\nx.tif", "e.jpg", "f.tif.bak"})
+        Touch(first / name);
+    std::filesystem::create_directory(first / "sub.tif");
+
+    watcher.AnswerFolder(Path(first.path()));
+    form.Button1->click();
+
+    EXPECT_EQ(form.Label1->text(), Path(first.path()));
+    const QString prefix = Path(first.path()) + QLatin1Char('/');
+    QStringList entries = Entries();
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{prefix + "B.TIF", prefix + "a.tif", prefix + "c d.tiff",
+                                    prefix + QString::fromUtf8("ü\nx.tif")}));
+    EXPECT_EQ(CheckedCount(), 0);
+    ASSERT_EQ(watcher.FolderDialogs().size(), 1u);
+    const SeenFolderDialog& dialog = watcher.FolderDialogs().front();
+    EXPECT_TRUE(dialog.hasNewFolderButton);
+    EXPECT_LE((dialog.centre - dialog.screenCentre).manhattanLength(), 2);
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(Button1ClickTest, SecondChoiceReplacesEntriesAndMarksAndCancelKeepsThem)
+{
+    Touch(first / "one.tif");
+    Touch(first / "two.tif");
+    Touch(second / "three.tif");
+    watcher.AnswerFolder(Path(first.path()));
+    form.Button1->click();
+    ASSERT_EQ(form.JvCheckListBox1->Count(), 2);
+    form.JvCheckListBox1->SetChecked(0, true);
+    form.JvCheckListBox1->SetChecked(1, true);
+
+    watcher.AnswerFolder(Path(second.path()));
+    form.Button1->click();
+    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(Entries(), QStringList{Path(second / "three.tif")});
+    EXPECT_EQ(CheckedCount(), 0);
+    form.JvCheckListBox1->SetChecked(0, true);
+
+    watcher.AnswerFolder(std::nullopt);
+    form.Button1->click();
+    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(Entries(), QStringList{Path(second / "three.tif")});
+    EXPECT_EQ(CheckedCount(), 1);
+
+    ASSERT_EQ(watcher.FolderDialogs().size(), 3u);
+    EXPECT_EQ(watcher.FolderDialogs()[1].openedIn, Path(first.path()));
+    EXPECT_EQ(watcher.FolderDialogs()[2].openedIn, Path(second.path()));
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(Button1ClickTest, FolderWithoutTiffFilesLeavesAnEmptyList)
+{
+    Touch(first / "a.tif");
+    Touch(second / "readme.txt");
+    watcher.AnswerFolder(Path(first.path()));
+    form.Button1->click();
+    watcher.AnswerFolder(Path(second.path()));
+    form.Button1->click();
+    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(form.JvCheckListBox1->Count(), 0);
+}
+
+}

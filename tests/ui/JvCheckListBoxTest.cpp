@@ -1,0 +1,176 @@
+#include "Exception.h"
+#include "JvCheckListBox.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class JvCheckListBoxTest : public ::testing::Test {
+protected:
+    void Fill(const QStringList& entries)
+    {
+        for (const QString& entry : entries)
+            list.Add(entry);
+        list.resize(257, 233);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+    QPoint TextOf(int row) const { return list.visualItemRect(list.item(row)).center(); }
+    QPoint BoxOf(int row) const
+    {
+        const QRect rect = list.visualItemRect(list.item(row));
+        return {rect.left() + 5, rect.center().y()};
+    }
+
+    JvCheckListBox list;
+    QSignalSpy clicks{&list, &JvCheckListBox::Click};
+};
+
+TEST_F(JvCheckListBoxTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
+{
+    Fill({"zeta", "alpha", "mu"});
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Item(0), "zeta");
+    EXPECT_EQ(list.Item(1), "alpha");
+    EXPECT_EQ(list.Item(2), "mu");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(list.Checked(i));
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 13);
+    EXPECT_EQ(list.visualItemRect(list.item(1)).top(), list.visualItemRect(list.item(0)).top() + 13);
+
+    for (int index : {3, -1, 100}) {
+        const std::string expected = "Listenindex überschreitet das Maximum (" + std::to_string(index) + ")";
+        EXPECT_THROW(
+            {
+                try {
+                    list.Item(index);
+                } catch (const Exception& error) {
+                    EXPECT_EQ(error.what(), expected);
+                    throw;
+                }
+            },
+            Exception);
+        EXPECT_THROW(list.Checked(index), Exception);
+        EXPECT_THROW(list.SetChecked(index, true), Exception);
+    }
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+TEST_F(JvCheckListBoxTest, HorizontalRangeCoversTheWidestEntryPlusABlank)
+{
+    const QString wide = QString(80, QLatin1Char('W'));
+    Fill({"short", wide, "mid entry"});
+    const int content = list.visualItemRect(list.item(0)).left() + 16
+        + list.fontMetrics().horizontalAdvance(wide + QLatin1Char(' '));
+    EXPECT_EQ(list.horizontalScrollBar()->maximum() + list.viewport()->width(), content);
+}
+
+TEST_F(JvCheckListBoxTest, SpaceTogglesTheSelectedMarkWithoutAClick)
+{
+    Fill({"a", "b"});
+    list.SetItemIndex(1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.Checked(1));
+    EXPECT_FALSE(list.Checked(0));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+TEST_F(JvCheckListBoxTest, ClickingTheBoxSelectsTogglesAndClicksClickingTheTextOnlySelects)
+{
+    Fill({"a", "b", "c"});
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, BoxOf(2));
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_TRUE(list.Checked(2));
+    EXPECT_EQ(clicks.count(), 1);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, TextOf(1));
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(list.Checked(2));
+    EXPECT_EQ(clicks.count(), 2);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, BoxOf(2));
+    EXPECT_FALSE(list.Checked(2));
+    EXPECT_EQ(clicks.count(), 3);
+}
+
+struct KeyCase {
+    const char* name;
+    int start;  // selected entry before the keys, -1 for none
+    std::vector<Qt::Key> keys;
+    int selected;
+    int clicks;
+};
+
+TEST_F(JvCheckListBoxTest, MovingKeysClickWhenTheSelectionChanges)
+{
+    QStringList entries;
+    for (int i = 0; i < 40; ++i)
+        entries << QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0'));
+    Fill(entries);
+    const KeyCase cases[] = {
+        {"down", 0, {Qt::Key_Down}, 1, 1},
+        {"up", 5, {Qt::Key_Up, Qt::Key_Up}, 3, 2},
+        {"up at the top", 0, {Qt::Key_Up}, 0, 0},
+        {"end", 3, {Qt::Key_End}, 39, 1},
+        {"home", 30, {Qt::Key_Home}, 0, 1},
+        {"down at the end", 39, {Qt::Key_Down}, 39, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetItemIndex(c.start);
+        clicks.clear();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(&list, key);
+        EXPECT_EQ(list.ItemIndex(), c.selected);
+        EXPECT_EQ(clicks.count(), c.clicks);
+    }
+    list.SetItemIndex(0);
+    clicks.clear();
+    QTest::keyClick(&list, Qt::Key_PageDown);
+    EXPECT_GT(list.ItemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(JvCheckListBoxTest, TypeAheadAndBackspaceAlwaysClick)
+{
+    Fill({"Apfel", "Birne", "banane", "Brot", "Kiwi"});
+    struct TypeCase {
+        const char* typed;
+        int selected;
+    };
+    const TypeCase cases[] = {{"b", 1}, {"br", 3}, {"BA", 2}, {"k", 4}, {"x", 0}, {"kx", 4}};
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(&list, Qt::Key_Backspace);
+        EXPECT_EQ(list.ItemIndex(), 0);
+        clicks.clear();
+        QTest::keyClicks(&list, QString::fromLatin1(c.typed));
+        EXPECT_EQ(list.ItemIndex(), c.selected);
+        EXPECT_EQ(clicks.count(), static_cast<int>(strlen(c.typed)));
+    }
+    clicks.clear();
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST_F(JvCheckListBoxTest, BackspaceOnAnEmptyListClicksWithNothingSelected)
+{
+    Fill({});
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+}

@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "TiffLoader.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
         std::fputs("Korvadel braucht eine grafische Oberfläche (DISPLAY ist nicht gesetzt).\n", stderr);
         return 1;
     }
+    SilenceTiffMessages();
     QApplication application(argc, argv);
 
     // Qt's own dialogs (folder, print, message box) speak the system's language.

@@ -1,11 +1,14 @@
 #include "TForm1.h"
 
+#include "BitmapImage.h"
 #include "CollectFiles.h"
 #include "ErrorBox.h"
 #include "JvBrowseForFolderDialog.h"
 #include "JvCheckListBox.h"
 #include "JvSpecialProgress.h"
 #include "TImage.h"
+#include "TiffLoader.h"
+#include "WaitCursor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -174,6 +177,15 @@ void TForm1::Button1Click()
 
 void TForm1::JvCheckListBox1Click()
 {
+    if (CheckBox1->isChecked())
+        return;
+    const int index = JvCheckListBox1->ItemIndex();
+    if (index < 0 || JvCheckListBox1->Item(index).isEmpty())
+        return;
+    TBitmap bitmap;
+    WaitCursor busy;
+    LoadTiffBitmap(JvCheckListBox1->Item(index).toStdString(), bitmap);
+    Image1->SetPicture(BitmapImage(bitmap).copy());
 }
 
 void TForm1::Button2Click()

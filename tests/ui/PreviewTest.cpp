@@ -1,0 +1,85 @@
+#include "JvCheckListBox.h"
+#include "ModalWatcher.h"
+#include "TForm1.h"
+#include "TImage.h"
+#include "TiffFixtures.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A 3 x 2 picture whose top-left pixel is red, and a file that is no TIFF.
+        WriteRgbTiff(folder / "red.tif", 3, 2, {0xFF0000u, 0x00FF00u, 0x0000FFu, 0, 0, 0});
+        WriteRgbTiff(folder / "blue.tif", 2, 2, std::vector<std::uint32_t>(4, 0x0000FFu));
+        std::ofstream(folder / "text.tif") << "no picture";
+        for (const char* name : {"red.tif", "text.tif", "blue.tif"})
+            form.JvCheckListBox1->Add(QString::fromStdString((folder / name).string()));
+        form.JvCheckListBox1->setFocus();
+    }
+    void Select(int row)
+    {
+        // Home selects the first entry, each Down the next: the list reports a click.
+        QTest::keyClick(form.JvCheckListBox1, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(form.JvCheckListBox1, Qt::Key_Down);
+    }
+    QRgb TopLeft() const { return form.Image1->Picture().pixel(0, 0); }
+
+    TempFolder folder;
+    ModalWatcher watcher;
+    TForm1 form;
+};
+
+}  // namespace
+
+TEST_F(Preview, SwitchedOffByDefaultShowsNothing)
+{
+    Select(0);
+    EXPECT_TRUE(form.Image1->Picture().isNull());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Preview, ShowsTheSelectedFileUprightInItsColours)
+{
+    form.CheckBox1->setChecked(false);
+    Select(0);
+    ASSERT_EQ(form.Image1->Picture().size(), QSize(3, 2));
+    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(form.Image1->Picture().pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(Preview, FileThatIsNoTiffKeepsThePreviousPicture)
+{
+    form.CheckBox1->setChecked(false);
+    Select(0);
+    Select(1);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text,
+              QStringLiteral("Unable to open file '%1'").arg(QString::fromStdString((folder / "text.tif").string())));
+    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    form.CheckBox1->setChecked(true);  // switching off keeps the picture too
+    Select(2);
+    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(Preview, BackspaceOnAnEmptyListDoesNothing)
+{
+    form.CheckBox1->setChecked(false);
+    form.JvCheckListBox1->Clear();
+    QTest::keyClick(form.JvCheckListBox1, Qt::Key_Backspace);
+    EXPECT_TRUE(form.Image1->Picture().isNull());
+    EXPECT_TRUE(watcher.Boxes().empty());
+}

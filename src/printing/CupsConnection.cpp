@@ -9,11 +9,19 @@ constexpr int kConnectTimeoutMs = 1000;
 
 CupsConnection::CupsConnection()
 {
-    errno = 0;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                         nullptr);
-    if (!http_)
-        failure_ = std::strerror(errno ? errno : ECONNREFUSED);
+    // Created unconnected (time limit 0), then connected here: a failed connect keeps
+    // its reason in the object, where closing it cannot overwrite it as it does errno.
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
+    if (!http_) {
+        failure_ = std::strerror(errno ? errno : EHOSTUNREACH);
+        return;
+    }
+    if (httpReconnect2(http_, kConnectTimeoutMs, nullptr) != 0) {
+        const int error = httpError(http_);
+        failure_ = std::strerror(error ? error : ECONNREFUSED);
+        httpClose(http_);
+        http_ = nullptr;
+    }
 }
 
 CupsConnection::~CupsConnection()

@@ -27,7 +27,7 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFile)
     TempFolder folder;
     std::filesystem::create_directory(folder / "folder.tif");
     ASSERT_EQ(mkfifo((folder / "fifo.tif").c_str(), 0600), 0);
-    for (const std::string path : {(folder / "folder.tif").string(), (folder / "fifo.tif").string(),
+    for (const std::string& path : {(folder / "folder.tif").string(), (folder / "fifo.tif").string(),
                                    (folder / "missing.tif").string(), std::string("/dev/zero")}) {
         std::vector<std::uint8_t> contents;
         EXPECT_FALSE(ReadRegularFile(path, 1u << 20, contents)) << path;

@@ -353,6 +353,27 @@ TEST(TiffLoader, DamagedStripStillGivesEveryRow)
             EXPECT_EQ(bitmap.ScanLine(y)[x], expected[y * 24 + x]) << x << "," << y;
 }
 
+// Strips larger than libtiff may allocate are not decoded: the bitmap stays white.
+TEST(TiffLoader, StripsOverTheAllocationLimitLeaveAWhiteBitmap)
+{
+    // Room for the LZW decoder's tables (about 120 kB), not for a 240 kB strip.
+    const ImageLimits limits{1u << 20, 1u << 20, 200'000};
+    TiffImage image = SolidRgb(4000, 20, 0xFF336699);
+    image.compression = COMPRESSION_LZW;  // libtiff cuts a single uncompressed strip itself
+    ASSERT_EQ(image.rowsPerStrip, 8u);    // 96 kB a strip
+    TiffImage oneStrip = image;
+    oneStrip.rowsPerStrip = image.height;  // 240 kB
+    TempFolder folder;
+    for (const auto& [written, picture] : {std::pair{image, ExpectedPixels(image)},
+                                           std::pair{oneStrip, std::vector<std::uint32_t>(4000 * 20, 0xFFFFFFFF)}}) {
+        WriteTiff(folder / "strips.tif", written);
+        const auto bytes = ReadFileBytes(folder / "strips.tif");
+        TBitmap bitmap;
+        LoadTiffBitmapFromMemory(bytes.data(), bytes.size(), "strips.tif", bitmap, limits);
+        EXPECT_TRUE(SamePicture(bitmap, 4000, 20, picture)) << written.rowsPerStrip << " rows a strip";
+    }
+}
+
 // Sample layouts libtiff's conversion refuses: no error, the bitmap stays white.
 TEST(TiffLoader, RefusedConversionsLeaveAWhiteBitmap)
 {

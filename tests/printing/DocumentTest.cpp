@@ -156,6 +156,28 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsSentWhenThePrinterObjectEnds)
     EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
+{
+    TPrinter printer;
+    printer.SetPrinterIndex(1);
+    cups_.DeleteQueue("Office-A4");
+    EXPECT_EQ(FailureOf([&] { printer.PageWidth(); }), "Ausgewählter Drucker ist ungültig");
+    EXPECT_EQ(FailureOf([&] { printer.BeginDoc(); }), "Ausgewählter Drucker ist ungültig");
+    EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
+{
+    TPrinter printer;
+    printer.SetPrinterIndex(1);
+    printer.BeginDoc();
+    cups_.DeleteQueue("Office-A4");
+    EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "The printer or class does not exist.");
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
 // In a child process: leaves it 16 MB of address space, draws, and exits 0 when the
 // drawing failed with the out-of-memory message.
 [[noreturn]] void DrawWithLittleMemory(TPrinter& printer, const TBitmap& bitmap)

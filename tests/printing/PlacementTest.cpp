@@ -66,7 +66,7 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
     });
 
     EXPECT_EQ(job.printer, c.queue->name);
-    EXPECT_EQ(job.name, "");
+    EXPECT_EQ(job.attributes.at("job-name"), "");
     ExpectOneLosslessImage(job, c.shown.Width(), c.shown.Height());
     ExpectPlacement(job, *c.queue, c.rect, c.shown, !c.fitted);
 }

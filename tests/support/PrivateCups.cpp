@@ -337,47 +337,54 @@ std::vector<PrivateCups::Job> PrivateCups::Jobs() const
         httpConnect2(Server().c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr));
     if (!http)
         throw std::runtime_error("cannot reach the private scheduler");
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(http.get(), request, "/"));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        throw std::runtime_error(std::string("Get-Jobs failed: ") + cupsLastErrorString());
+    auto ask = [&](ipp_t* request, const char* what) {
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+        std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(http.get(), request, "/"));
+        if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+            throw std::runtime_error(std::string(what) + " failed: " + cupsLastErrorString());
+        return response;
+    };
+
+    // Get-Jobs names the jobs; the scheduler keeps only a few attributes of a finished
+    // job in memory, so each job's attributes are asked for on their own.
+    ipp_t* list = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    const auto listed = ask(list, "Get-Jobs");
+    std::vector<int> ids;
+    for (ipp_attribute_t* attr = ippFindAttribute(listed.get(), "job-id", IPP_TAG_INTEGER); attr;
+         attr = ippFindNextAttribute(listed.get(), "job-id", IPP_TAG_INTEGER))
+        ids.push_back(ippGetInteger(attr, 0));
+    std::sort(ids.begin(), ids.end());
 
     std::vector<Job> jobs;
-    bool inJob = false;
-    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr; attr = ippNextAttribute(response.get())) {
-        if (ippGetGroupTag(attr) != IPP_TAG_JOB || !ippGetName(attr)) {
-            inJob = false;  // a separator between jobs, or another group
-            continue;
+    for (const int id : ids) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+        const auto response = ask(request, "Get-Job-Attributes");
+        Job job;
+        job.id = id;
+        for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr;
+             attr = ippNextAttribute(response.get())) {
+            if (ippGetGroupTag(attr) != IPP_TAG_JOB || !ippGetName(attr))
+                continue;
+            const std::string name = ippGetName(attr);
+            char text[2048];
+            ippAttributeString(attr, text, sizeof text);
+            job.attributes[name] = text;
+            if (name == "job-state")
+                job.state = ippGetInteger(attr, 0);
+            else if (name == "job-name")
+                job.name = text;
+            else if (name == "job-printer-uri")
+                job.printer = job.attributes[name].substr(job.attributes[name].rfind('/') + 1);
         }
-        if (!inJob) {
-            jobs.emplace_back();
-            inJob = true;
-        }
-        Job& job = jobs.back();
-        const std::string name = ippGetName(attr);
-        char text[2048];
-        ippAttributeString(attr, text, sizeof text);
-        job.attributes[name] = text;
-        if (name == "job-id")
-            job.id = ippGetInteger(attr, 0);
-        else if (name == "job-state")
-            job.state = ippGetInteger(attr, 0);
-        else if (name == "job-name")
-            job.name = ippGetString(attr, 0, nullptr) ? ippGetString(attr, 0, nullptr) : "";
-        else if (name == "job-printer-uri") {
-            const std::string uri = ippGetString(attr, 0, nullptr);
-            job.printer = uri.substr(uri.rfind('/') + 1);
-        }
-    }
-    for (Job& job : jobs) {
         char file[32];
-        std::snprintf(file, sizeof file, "d%05d-001", job.id);
+        std::snprintf(file, sizeof file, "d%05d-001", id);
         job.document = folder_ / "spool" / file;
+        jobs.push_back(std::move(job));
     }
-    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
     return jobs;
 }

@@ -33,7 +33,7 @@ public:
     struct Job {
         int id = 0;
         std::string printer;  // queue name
-        std::string name;     // job-name as stored by the scheduler
+        std::string name;     // job-name as stored by the scheduler ("" also when absent)
         int state = 0;        // IPP job-state: 3 pending ... 9 completed
         std::filesystem::path document;  // the first document as received (spool file)
         // Every job attribute the scheduler reports, as text (ippAttributeString):

@@ -43,3 +43,10 @@ public:
     virtual void Abort() = 0;
     virtual TCanvas& Canvas() = 0;
 };
+
+// The name of the current printer, as the printer line shows it.
+inline std::string PrinterLineOf(TPrinterBase& printer)
+{
+    const int index = printer.PrinterIndex();
+    return printer.Printers().at(static_cast<std::size_t>(index));
+}

@@ -16,7 +16,7 @@ std::string LoadSettings(TPrinterBase& printer, const std::string& path)
 {
     const int fallback = printer.PrinterIndex();
     printer.SetPrinterIndex(ReadIniInteger(path, kSection, kKey, fallback));
-    return printer.Printers().at(static_cast<std::size_t>(printer.PrinterIndex()));
+    return PrinterLineOf(printer);
 }
 
 void SaveSettings(TPrinterBase& printer, const std::string& path)

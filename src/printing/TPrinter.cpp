@@ -4,10 +4,10 @@
 #include "Exception.h"
 #include "JobOptions.h"
 #include "JobSubmission.h"
-#include "PrinterErrors.h"
+#include "PrintDocument.h"
 #include "PrintableArea.h"
+#include "PrinterErrors.h"
 
-#include <QPageLayout>
 #include <QPrinterInfo>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ std::unique_ptr<QPrinter> DefaultDevice(const std::string& queue)
     return device;
 }
 
-// Clears a flag on every path out of a scope.
+// Sets a flag for the life of a scope, and clears it on every path out of it.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
@@ -41,6 +41,7 @@ private:
     bool& flag_;
 };
 
+// Drops the open document on every path out of a scope.
 class DocumentRelease {
 public:
     explicit DocumentRelease(std::unique_ptr<TPrintDocument>& document) : document_(document) {}

@@ -23,8 +23,8 @@
 //                                                     cannot be opened on it
 //   "Zu wenig Arbeitsspeicher"                        an image too large to transfer
 //   CUPS' own message                                 a job CUPS refuses at EndDoc
-#include "PrintDocument.h"
 #include "Printer.h"
+#include "Rect.h"
 
 #include <QPrinter>
 
@@ -32,6 +32,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class TPrintDocument;
 
 class TPrinter : public TPrinterBase {
 public:

@@ -3,14 +3,19 @@
 #include "BitmapImage.h"
 #include "CollectFiles.h"
 #include "ErrorBox.h"
+#include "FormPrintRun.h"
 #include "JvBrowseForFolderDialog.h"
 #include "JvCheckListBox.h"
 #include "JvSpecialProgress.h"
+#include "Settings.h"
 #include "TImage.h"
+#include "TPrintDialog.h"
+#include "TPrinter.h"
 #include "TiffLoader.h"
 #include "WaitCursor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -92,10 +97,29 @@ QCheckBox* PlaceSwitch(QWidget* form, const char* name, int left, int top, int w
 
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TForm1::TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent)
+    : TForm1(nullptr, &printer, std::move(settingsPath), parent)
 {
+}
+
+TForm1::TForm1(QWidget* parent)
+    : TForm1(std::make_unique<TPrinter>(), nullptr,
+             SettingsPath(QCoreApplication::applicationDirPath().toStdString()), parent)
+{
+}
+
+TForm1::~TForm1() = default;
+
+TForm1::TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::string settingsPath,
+               QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ownPrinter_(std::move(ownPrinter)),
+      printer_(printer ? *printer : *ownPrinter_),
+      settingsPath_(std::move(settingsPath))
+{
+    // The window stays responsive while a job is produced and handed to the print system.
+    printer_.SetAbortProc([] { QCoreApplication::processEvents(); });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvadel"));
     move(192, 114);
@@ -132,6 +156,8 @@ void TForm1::CreateControls()
 
     JvBrowseForFolderDialog1 = new JvBrowseForFolderDialog(this);
     JvBrowseForFolderDialog1->setObjectName(QStringLiteral("JvBrowseForFolderDialog1"));
+    PrintDialog1 = new TPrintDialog(this);
+    PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
 
     setTabOrder(Button1, JvCheckListBox1);
     setTabOrder(JvCheckListBox1, Button2);
@@ -156,11 +182,10 @@ bool TForm1::Run(void (TForm1::*handler)())
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A failing FormClose keeps the window open.
-    if (Run(&TForm1::FormClose))
-        event->accept();
-    else
-        event->ignore();
+    // A settings file that cannot be written is reported, but never keeps the user
+    // from closing the window.
+    Run(&TForm1::FormClose);
+    event->accept();
 }
 
 void TForm1::Button1Click()
@@ -190,16 +215,25 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
+    FormPrintRun window(*this);
+    PrintCheckedFiles(window, printer_);
 }
 
 void TForm1::Button3Click()
 {
+    printer_.PrinterIndex();  // without a default printer: the error, and no dialog
+    if (!PrintDialog1->Execute(printer_))
+        return;
+    printer_.AdoptDialogChoice();
+    Label2->setText(QString::fromStdString(PrinterLineOf(printer_)));
 }
 
 void TForm1::FormCreate()
 {
+    Label2->setText(QString::fromStdString(LoadSettings(printer_, settingsPath_)));
 }
 
 void TForm1::FormClose()
 {
+    SaveSettings(printer_, settingsPath_);
 }

@@ -1,21 +1,29 @@
 #pragma once
 #include <QWidget>
 
+#include <memory>
+#include <string>
+
 class JvBrowseForFolderDialog;
 class JvCheckListBox;
 class JvSpecialProgress;
 class QCheckBox;
 class QLabel;
-class QPrintDialog;
 class QPushButton;
 class TImage;
+class TPrintDialog;
+class TPrinter;
 
 // The program's one window: the folder, the file list with its preview, the printer
 // and the print options. Every handler runs inside the error box's guard.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // The window on printer, remembering it in the settings file at settingsPath.
+    TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent = nullptr);
+    // The window on a printer object of its own, with Settings.ini beside the executable.
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     QLabel* Label1;
     QPushButton* Button1;
@@ -24,7 +32,7 @@ public:
     TImage* Image1;
     QPushButton* Button2;
     QPushButton* Button3;
-    QPrintDialog* PrintDialog1 = nullptr;
+    TPrintDialog* PrintDialog1;
     QLabel* Label3;
     QLabel* Label4;
     QLabel* Label2;
@@ -45,8 +53,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::string settingsPath, QWidget* parent);
     void CreateControls();
     void WireHandlers();
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
+
+    std::unique_ptr<TPrinter> ownPrinter_;
+    TPrinter& printer_;
+    std::string settingsPath_;
 };

@@ -14,6 +14,7 @@ namespace {
 
 class Button1ClickTest : public ::testing::Test {
 protected:
+    void SetUp() override { watcher.ForgetBoxes(); }  // the start's note on the missing printer
     static void Touch(const std::filesystem::path& path) { std::ofstream(path).put('x'); }
     static QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 

@@ -39,6 +39,7 @@ public:
     void AnswerFolder(std::optional<QString> folder) { folders_.push_back(std::move(folder)); }
 
     const std::vector<SeenBox>& Boxes() const { return boxes_; }
+    void ForgetBoxes() { boxes_.clear(); }
     const std::vector<SeenFolderDialog>& FolderDialogs() const { return folderDialogs_; }
 
 private:

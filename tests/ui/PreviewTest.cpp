@@ -24,6 +24,7 @@ protected:
         for (const char* name : {"red.tif", "text.tif", "blue.tif"})
             form.JvCheckListBox1->Add(QString::fromStdString((folder / name).string()));
         form.JvCheckListBox1->setFocus();
+        watcher.ForgetBoxes();  // the start's note on the missing printer
     }
     void Select(int row)
     {

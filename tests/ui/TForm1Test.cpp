@@ -78,7 +78,11 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
     EXPECT_EQ(form.JvSpecialProgress1->Max(), 100);
     EXPECT_EQ(form.JvSpecialProgress1->Position(), 0);
     EXPECT_EQ(form.JvSpecialProgress1->Text(), QStringLiteral("0%"));
-    EXPECT_TRUE(watcher.Boxes().empty());
+    // These tests run without a print system: the start reports that it cannot be asked.
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_TRUE(watcher.Boxes()[0].text.startsWith(QStringLiteral("Systemfehler.  Code: ")))
+        << watcher.Boxes()[0].text.toStdString();
+    EXPECT_TRUE(form.Label2->text().isEmpty());
 }
 
 TEST_F(TForm1Test, WindowIsAFixedToolLikeWindowWithACloseButtonOnly)

@@ -1,0 +1,29 @@
+#include "FormPrintRun.h"
+
+#include "JvCheckListBox.h"
+#include "JvSpecialProgress.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+
+int FormPrintRun::EntryCount() { return form_.JvCheckListBox1->Count(); }
+bool FormPrintRun::Checked(int index) { return form_.JvCheckListBox1->Checked(index); }
+std::string FormPrintRun::Entry(int index) { return form_.JvCheckListBox1->Item(index).toStdString(); }
+bool FormPrintRun::FitToPage() { return form_.CheckBox2->isChecked(); }
+bool FormPrintRun::CenterImages() { return form_.CheckBox3->isChecked(); }
+std::string FormPrintRun::PrinterLine() { return form_.Label2->text().toStdString(); }
+int FormPrintRun::Progress() { return form_.JvSpecialProgress1->Position(); }
+int FormPrintRun::ProgressMax() { return form_.JvSpecialProgress1->Max(); }
+void FormPrintRun::SetProgress(int position) { form_.JvSpecialProgress1->SetPosition(position); }
+
+void FormPrintRun::SetBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void FormPrintRun::ProcessEvents() { QApplication::processEvents(); }

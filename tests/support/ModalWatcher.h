@@ -2,6 +2,8 @@
 // Answers the modal dialogs a test opens: records and closes every message box, and
 // answers folder dialogs from a queue. Polls the application's active modal widget.
 #include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,8 +11,12 @@
 #include <QTimer>
 
 #include <deque>
+#include <ostream>
 #include <optional>
 #include <vector>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 struct SeenBox {
     QString title;
@@ -37,6 +43,12 @@ public:
 
     // The next folder dialog is accepted with folder, or cancelled when it is empty.
     void AnswerFolder(std::optional<QString> folder) { folders_.push_back(std::move(folder)); }
+
+    // The next print dialog is accepted with the printer of that name chosen in it
+    // (the one it opened on when the name is empty), or cancelled when nullopt.
+    void AnswerPrintDialog(std::optional<QString> printer) { printers_.push_back(std::move(printer)); }
+    // The printer each print dialog opened on.
+    const std::vector<QString>& PrintDialogs() const { return printDialogs_; }
 
     const std::vector<SeenBox>& Boxes() const { return boxes_; }
     void ForgetBoxes() { boxes_.clear(); }
@@ -65,6 +77,21 @@ private:
             } else {
                 dialog->reject();
             }
+        } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+            auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+            printDialogs_.push_back(printers ? printers->currentText() : QString());
+            std::optional<QString> printer;
+            if (!printers_.empty()) {
+                printer = printers_.front();
+                printers_.pop_front();
+            }
+            if (!printer) {
+                print->reject();
+                return;
+            }
+            if (printers && !printer->isEmpty())
+                printers->setCurrentIndex(printers->findText(*printer));
+            print->accept();
         } else if (modal) {
             modal->close();
         }
@@ -72,6 +99,8 @@ private:
 
     QTimer timer_;
     std::deque<std::optional<QString>> folders_;
+    std::deque<std::optional<QString>> printers_;
+    std::vector<QString> printDialogs_;
     std::vector<SeenBox> boxes_;
     std::vector<SeenFolderDialog> folderDialogs_;
 };

@@ -1,0 +1,192 @@
+// "Drucken" end to end: the window's list and switches, the printer object, the jobs
+// that reach the print system.
+#include "Exception.h"
+#include "PrintRun.h"
+
+#include <utility>
+#include "ProgramTest.h"
+
+namespace {
+
+using PrintRunEndToEnd = ProgramTest;
+
+TEST_F(PrintRunEndToEnd, CheckedFilesBecomeOneJobEachInListOrder)
+{
+    Start();
+    const std::string red = Image("red.tif", 40, 40, 0xFF0000), green = Image("green.tif", 40, 40, 0x00FF00),
+                      blue = Image("blue.tif", 40, 40, 0x0000FF), black = Image("black.tif", 40, 40, 0);
+    List({red, green, blue, black}, {true, false, true, true});
+    ProgressRecorder progress(form->JvSpecialProgress1);
+
+    const auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 3u);
+    const std::uint32_t colours[] = {0xFF0000, 0x0000FF, 0x000000};
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].printer, "Generic-PDF");
+        EXPECT_EQ(jobs[i].name, "");
+        EXPECT_EQ(ColourAt(jobs[i], 150 + 2400, 300 + 3000), colours[i]) << "job " << i;
+    }
+    EXPECT_EQ(progress.shown, (std::vector<int>{0, 33, 66, 99, 100}));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form->JvCheckListBox1->Checked(0) && !form->JvCheckListBox1->Checked(1));
+}
+
+struct Placement {
+    bool fit, center;
+    TRect rect;  // where a 100 x 50 image lands, in dots of the printable area
+};
+
+class Switches : public ProgramTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(Switches, PlaceTheImageOnThePage)
+{
+    Start();
+    List({Image("red.tif", 100, 50, 0xFF0000)}, {true});
+    form->CheckBox2->setChecked(GetParam().fit);
+    form->CheckBox3->setChecked(GetParam().center);
+    const auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    const TRect r = GetParam().rect;
+    // Inside the rectangle and just outside each of its edges, on the page.
+    const int cx = 150 + (r.Left + r.Right) / 2, cy = 300 + (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(ColourAt(jobs[0], cx, cy), 0xFF0000u);
+    EXPECT_EQ(ColourAt(jobs[0], 150 + r.Right + 20, cy), 0xFFFFFFu);
+    EXPECT_EQ(ColourAt(jobs[0], cx, 300 + r.Bottom + 20), 0xFFFFFFu);
+    if (r.Top > 0) {
+        EXPECT_EQ(ColourAt(jobs[0], cx, 300 + r.Top - 20), 0xFFFFFFu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, Switches, testing::Values(
+    Placement{true, true, {0, 1800, 4800, 4200}},   // fitted and centred
+    Placement{true, false, {0, 0, 4800, 2400}},     // fitted at the top-left corner
+    Placement{false, true, {0, 0, 100, 50}},        // unscaled: centring plays no part
+    Placement{false, false, {0, 0, 100, 50}}));
+
+TEST_F(PrintRunEndToEnd, NothingCheckedPrintsNothingAndFillsTheBar)
+{
+    Start();
+    List({Image("a.tif", 4, 4, 0)}, {false});
+    EXPECT_TRUE(Print().empty());
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(PrintRunEndToEnd, MissingFileEndsTheRunAfterTheFilesBeforeIt)
+{
+    Start();
+    const std::string missing = (folder / "missing.tif").string();
+    List({Image("a.tif", 4, 4, 0), missing, Image("c.tif", 4, 4, 0)}, {true, true, true});
+    EXPECT_EQ(Print().size(), 1u);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString("Unable to open file '" + missing + "'")});
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PrintRunEndToEnd, NoDefaultPrinterFailsAtOnce)
+{
+    cups.ClearDefault();
+    Start();
+    watcher.ForgetBoxes();
+    List({Image("a.tif", 4, 4, 0)}, {true});
+    form->JvSpecialProgress1->SetPosition(50);
+    EXPECT_TRUE(Print().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")});
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("0%"));
+}
+
+TEST_F(PrintRunEndToEnd, RefusedJobIsReportedWithTheMessageOfThePrintSystem)
+{
+    Start();
+    cups.Reject("Generic-PDF");
+    List({Image("a.tif", 4, 4, 0), Image("b.tif", 4, 4, 0)}, {true, true});
+    EXPECT_TRUE(Print().empty());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_TRUE(BoxTexts()[0].contains(QStringLiteral("not accepting jobs"))) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+}
+
+TEST_F(PrintRunEndToEnd, PrinterLineChoosesTheQueue)
+{
+    Start();
+    form->Label2->setText(QStringLiteral("office-a4"));  // names match ignoring case
+    List({Image("a.tif", 4, 4, 0)}, {true});
+    auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Office-A4");
+
+    form->Label2->setText(QString());  // an empty line prints to the default printer
+    jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Generic-PDF");
+}
+
+// The window as the run sees it, without widgets, for a run on the real printer.
+class OneFileWindow : public PrintRunWindow {
+public:
+    explicit OneFileWindow(std::string file) : file_(std::move(file)) {}
+    int EntryCount() override { return 1; }
+    bool Checked(int) override { return true; }
+    std::string Entry(int) override { return file_; }
+    bool FitToPage() override { return true; }
+    bool CenterImages() override { return true; }
+    std::string PrinterLine() override { return {}; }
+    int Progress() override { return progress_; }
+    int ProgressMax() override { return 100; }
+    void SetProgress(int position) override { progress_ = position; }
+    void SetBusy(bool) override {}
+    void ProcessEvents() override {}
+
+private:
+    std::string file_;
+    int progress_ = 0;
+};
+
+// The real printer object, with a drawing that fails once while the document is open.
+class FailingOnce : public TPrinterBase, private TCanvas {
+public:
+    explicit FailingOnce(TPrinter& real) : real_(real) {}
+    bool failNext = true;
+
+    const std::vector<std::string>& Printers() override { return real_.Printers(); }
+    int PrinterIndex() override { return real_.PrinterIndex(); }
+    void SetPrinterIndex(int index) override { real_.SetPrinterIndex(index); }
+    int PageWidth() override { return real_.PageWidth(); }
+    int PageHeight() override { return real_.PageHeight(); }
+    bool Printing() const override { return real_.Printing(); }
+    void BeginDoc() override { real_.BeginDoc(); }
+    void EndDoc() override { real_.EndDoc(); }
+    void Abort() override { real_.Abort(); }
+    TCanvas& Canvas() override { return *this; }
+
+private:
+    void StretchDIBits(const TRect& dest, const TBitmap& bitmap) override
+    {
+        if (std::exchange(failNext, false))
+            throw Exception("Zu wenig Arbeitsspeicher");
+        real_.Canvas().StretchDIBits(dest, bitmap);
+    }
+    void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) override
+    {
+        real_.Canvas().CopyRect(dest, bitmap, src);
+    }
+    TPrinter& real_;
+};
+
+TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinter)
+{
+    TPrinter real;
+    FailingOnce printer(real);
+    OneFileWindow window(Image("a.tif", 4, 4, 0xFF0000));
+    EXPECT_THROW(PrintCheckedFiles(window, printer), Exception);
+    EXPECT_FALSE(real.Printing());
+    EXPECT_TRUE(cups.Jobs().empty());
+
+    PrintCheckedFiles(window, printer);
+    const auto jobs = cups.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(ColourAt(jobs[0], 150 + 2400, 300 + 3000), 0xFF0000u);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "ProgramTest.h"
+
+#include "PdfInspection.h"
+
+#include <QTest>
+
+ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
+{
+    cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
+    cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
+    cups.SetDefault("Generic-PDF");
+}
+
+void ProgramTest::Start()
+{
+    form.reset();
+    printer = std::make_unique<TPrinter>();
+    form = std::make_unique<TForm1>(*printer, settingsPath);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+std::string ProgramTest::Image(const std::string& name, std::uint32_t width, std::uint32_t height,
+                               std::uint32_t colour)
+{
+    const auto path = folder / name;
+    WriteRgbTiff(path, width, height, std::vector<std::uint32_t>(std::size_t(width) * height, colour));
+    return path.string();
+}
+
+void ProgramTest::List(const std::vector<std::string>& files, const std::vector<bool>& checked)
+{
+    form->JvCheckListBox1->Clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        form->JvCheckListBox1->Add(QString::fromStdString(files[i]));
+        form->JvCheckListBox1->SetChecked(int(i), checked[i]);
+    }
+}
+
+std::vector<PrivateCups::Job> ProgramTest::Print()
+{
+    const std::size_t before = cups.Jobs().size();
+    form->Button2->click();
+    auto jobs = cups.Jobs();
+    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(before));
+    return jobs;
+}
+
+std::vector<QString> ProgramTest::BoxTexts() const
+{
+    std::vector<QString> texts;
+    for (const SeenBox& box : watcher.Boxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+std::uint32_t ProgramTest::ColourAt(const PrivateCups::Job& job, int x, int y)
+{
+    const RgbImage page = RenderPdfPage(job.document, 60, 0, 0, 510, 660, folder.path());
+    return page.Pixel(x / 10, y / 10);
+}

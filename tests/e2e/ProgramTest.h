@@ -1,0 +1,64 @@
+#pragma once
+// A private print system with the queues "Generic-PDF" (the default: 600 dpi, Letter,
+// printable area 4800 x 6000 dots from 150, 300) and "Office-A4" (300 dpi, A4), a
+// folder for images and the settings file, and the window on a printer object.
+#include "JvCheckListBox.h"
+#include "JvSpecialProgress.h"
+#include "ModalWatcher.h"
+#include "PrivateCups.h"
+#include "TForm1.h"
+#include "TPrinter.h"
+#include "TiffFixtures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records every position the progress bar shows on screen.
+class ProgressRecorder : public QObject {
+public:
+    explicit ProgressRecorder(JvSpecialProgress* bar) : bar_(bar) { bar->installEventFilter(this); }
+    std::vector<int> shown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (shown.empty() || shown.back() != bar_->Position()))
+            shown.push_back(bar_->Position());
+        return false;
+    }
+
+private:
+    JvSpecialProgress* bar_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest();
+
+    // Starts the program: a fresh printer object and the window, shown.
+    void Start();
+    // A solid TIFF of width x height in colour (0xRRGGBB); returns its path.
+    std::string Image(const std::string& name, std::uint32_t width, std::uint32_t height, std::uint32_t colour);
+    // Lists files in the window; the flags give their check marks.
+    void List(const std::vector<std::string>& files, const std::vector<bool>& checked);
+    // Presses "Drucken" and returns the jobs that arrived.
+    std::vector<PrivateCups::Job> Print();
+    std::vector<QString> BoxTexts() const;
+    // The colour (0xRRGGBB) of a job's page at x, y in dots of the 600-dpi queue,
+    // rendered at a tenth of that resolution.
+    std::uint32_t ColourAt(const PrivateCups::Job& job, int x, int y);
+
+    PrivateCups cups;
+    TempFolder folder;
+    std::string settingsPath;
+    ModalWatcher watcher;
+    std::unique_ptr<TPrinter> printer;
+    std::unique_ptr<TForm1> form;
+};

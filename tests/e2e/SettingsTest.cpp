@@ -1,0 +1,97 @@
+// The printer choice through the print dialog and its memory in the settings file.
+#include "ProgramTest.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using PrinterChoice = ProgramTest;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(PrinterChoice, ChosenPrinterIsUsedAndRememberedFromOneStartToTheNext)
+{
+    Start();  // no settings file: the default printer
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Generic-PDF"));
+
+    watcher.AnswerPrintDialog(QStringLiteral("Office-A4"));
+    form->Button3->click();
+    EXPECT_EQ(watcher.PrintDialogs(), std::vector<QString>{QStringLiteral("Generic-PDF")});
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
+    List({Image("a.tif", 4, 4, 0)}, {true});
+    const auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Office-A4");
+
+    form->close();
+    EXPECT_EQ(ReadText(settingsPath), "[Printer]\nPrinter=1\n");
+
+    Start();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
+    EXPECT_EQ(printer->PrinterIndex(), 1);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(PrinterChoice, CancellingTheDialogChangesNothing)
+{
+    Start();
+    watcher.AnswerPrintDialog(std::nullopt);
+    form->Button3->click();
+    EXPECT_EQ(watcher.PrintDialogs().size(), 1u);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Generic-PDF"));
+    EXPECT_EQ(printer->PrinterIndex(), 0);
+}
+
+TEST_F(PrinterChoice, NoDefaultPrinterShowsTheErrorAndNoDialog)
+{
+    cups.ClearDefault();
+    Start();
+    watcher.ForgetBoxes();
+    form->Button3->click();
+    EXPECT_TRUE(watcher.PrintDialogs().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")});
+}
+
+TEST_F(PrinterChoice, StoredIndexOutOfRangeLeavesTheLineEmptyAndIsOverwritten)
+{
+    std::ofstream(settingsPath) << "; kept\n[Printer]\nPrinter=5\n";
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Druckerindex außerhalb des zulässigen Bereichs.")});
+    EXPECT_TRUE(form->Label2->text().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+
+    List({Image("a.tif", 4, 4, 0)}, {true});
+    const auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Generic-PDF");
+    form->close();
+    EXPECT_EQ(ReadText(settingsPath), "; kept\n[Printer]\nPrinter=0\n");
+}
+
+TEST_F(PrinterChoice, StoredHexadecimalIndexIsRead)
+{
+    std::ofstream(settingsPath) << "[Printer]\nPrinter=0x1\n";
+    Start();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
+}
+
+TEST_F(PrinterChoice, UnwritableSettingsAreReportedAndTheWindowClosesAnyway)
+{
+    std::ofstream(folder / "not-a-folder") << "x";
+    settingsPath = (folder / "not-a-folder" / "Settings.ini").string();
+    Start();
+    watcher.ForgetBoxes();
+    form->close();
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString("In " + settingsPath + " kann nicht geschrieben werden.")});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadText((folder / "not-a-folder").string()), "x");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "CupsConnection.h"
 #include "Exception.h"
+#include "PrinterErrors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,8 +36,15 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
+// A refusal of the scheduler carries its own message. A connection that fails or
+// breaks off leaves only the system's text ("Broken pipe"), which libcups files as an
+// internal error or as service unavailable: it gets the code, as the printer object's
+// other system errors do.
 [[noreturn]] void ThrowCupsError()
 {
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        throw Exception(SystemErrorText(status, cupsLastErrorString()));
     throw Exception(cupsLastErrorString());
 }
 
@@ -74,8 +82,8 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
         throw Exception(std::strerror(errno));
 
     CupsConnection connection;
-    if (!connection)
-        throw Exception(connection.Failure());
+    if (!connection)  // the scheduler is gone: the same text as for the default printer
+        throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
     CupsDestination dest(connection, destination);
     if (!dest || !dest.Info())
         ThrowCupsError();

@@ -7,8 +7,10 @@
 
 // Submits the PDF file at path to the destination (a listed name, "queue" or
 // "queue/instance") as a job with an empty name and the given options; returns the
-// job id. idle is called between the pieces of the upload. A job CUPS refuses, or a
-// transfer that fails, throws Exception with CUPS' message; a job already created
-// is then cancelled, so nothing half-sent is printed.
+// job id. idle is called between the pieces of the upload. A job CUPS refuses throws
+// Exception with CUPS' message; a scheduler that cannot be reached or a transfer that
+// breaks off throws "Systemfehler.  Code: <IPP status>.\n<the system's text>" (1282
+// for an unreachable scheduler). A job already created is then cancelled, so nothing
+// half-sent is printed.
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
                  const std::function<void()>& idle);

@@ -1,10 +1,10 @@
 #include "MemoryGuard.h"
 
 #include "Exception.h"
+#include "ImageForPdf.h"
 #include "PrinterErrors.h"
 
 #include <algorithm>
-#include <climits>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -51,8 +51,6 @@ std::uint64_t AvailableMemory()
 
 void CheckTransferMemory(std::uint64_t pixels)
 {
-    constexpr std::uint64_t kBytesPerPixel = 4;
-    const bool tooLargeForWriter = pixels * 3 > std::uint64_t(INT_MAX);
-    if (tooLargeForWriter || pixels * kBytesPerPixel > AvailableMemory())
+    if (PackingBytes(pixels) > AvailableMemory())
         throw Exception(kOutOfMemory);
 }

@@ -1,46 +1,31 @@
 #include "PrintDocument.h"
 
 #include "Exception.h"
-#include "PrinterErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 
-TPrintDocument::TPrintDocument(QPrinter& device, const TRect& printable) : device_(device)
+TPrintDocument::TPrintDocument(QPrinter& device, const TRect& printable, const std::function<void()>& idle)
 {
-    // No ".pdf" at the end of the name: Qt then writes the PDF there and submits nothing.
     file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/korvadel-job-XXXXXX"));
     if (!file_.open())
         throw Exception(file_.errorString().toStdString());
     file_.close();
 
-    device_.setDocName(QString());
-    device_.setOutputFileName(file_.fileName());
-    if (!painter_.begin(&device_)) {
-        device_.setOutputFileName(QString());
-        throw Exception(kInvalidPrinter);
-    }
-    // Qt embeds images as JPEG unless told otherwise.
-    painter_.setRenderHint(QPainter::LosslessImageRendering);
-    painter_.translate(printable.Left, printable.Top);
-    canvas_ = std::make_unique<TPrinterCanvas>(painter_, printable.Width(), printable.Height());
+    // The paper as the device has it, turned with the orientation, in whole points;
+    // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
+    const QRect paper = device.pageLayout().fullRectPoints();
+    page_ = std::make_unique<TPdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
+                                       paper.height(), device.resolution(),
+                                       device.colorMode() == QPrinter::GrayScale);
+    canvas_ = std::make_unique<TPrinterCanvas>(*page_, printable, idle);
 }
 
-TPrintDocument::~TPrintDocument()
-{
-    Close();
-}
-
-void TPrintDocument::Close()
-{
-    if (painter_.isActive())
-        painter_.end();
-    device_.setOutputFileName(QString());
-}
+TPrintDocument::~TPrintDocument() = default;
 
 std::string TPrintDocument::Finish()
 {
-    Close();
+    page_->Finish();
     return QFile::encodeName(file_.fileName()).toStdString();
 }

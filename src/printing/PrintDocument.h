@@ -1,13 +1,13 @@
 #pragma once
-// One open print document: a painter on the printer writing a PDF into a temp file
-// (Qt submits nothing itself when the output file is set), the page canvas, and the
-// temp file's removal on every path.
+// One open print document: a one-page PDF written into a temp file, the page canvas,
+// and the temp file's removal on every path.
+#include "PdfPage.h"
 #include "PrinterCanvas.h"
 #include "Rect.h"
 
-#include <QPainter>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,12 +15,12 @@ class QPrinter;
 
 class TPrintDocument {
 public:
-    // Opens the document on the device as it is set up (full-page mode: origin at the
-    // paper's corner); the canvas draws within `printable`, the printable area in device
-    // pixels on the paper, with its origin at that area's top-left corner. Throws
-    // Exception ("Ausgewählter Drucker ist ungültig" when the painter cannot start).
-    TPrintDocument(QPrinter& device, const TRect& printable);
-    // Ends the painter if still open; the temp file is removed.
+    // Opens the document for the device's paper, orientation and resolution as they
+    // are set (origin at the paper's corner); the canvas draws within `printable`, the
+    // printable area in device pixels on the paper, with its origin at that area's
+    // top-left corner. idle is called while large images are prepared. Throws
+    // Exception with the system's message when the temp file cannot be written.
+    TPrintDocument(QPrinter& device, const TRect& printable, const std::function<void()>& idle);
     ~TPrintDocument();
     TPrintDocument(const TPrintDocument&) = delete;
     TPrintDocument& operator=(const TPrintDocument&) = delete;
@@ -31,10 +31,7 @@ public:
     std::string Finish();
 
 private:
-    void Close();
-
-    QPrinter& device_;
     QTemporaryFile file_;
-    QPainter painter_;
+    std::unique_ptr<TPdfPage> page_;
     std::unique_ptr<TPrinterCanvas> canvas_;
 };

@@ -1,9 +1,8 @@
 #include "PrinterCanvas.h"
 
-#include "BitmapImage.h"
 #include "MemoryGuard.h"
+#include "PdfPage.h"
 
-#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -29,22 +28,23 @@ bool IsEmpty(const TRect& r)
 
 }  // namespace
 
-TPrinterCanvas::TPrinterCanvas(QPainter& painter, int pageWidth, int pageHeight)
-    : painter_(painter), page_{0, 0, pageWidth, pageHeight}
+TPrinterCanvas::TPrinterCanvas(TPdfPage& page, const TRect& printable, const std::function<void()>& idle)
+    : page_(page), printable_(printable), area_{0, 0, printable.Width(), printable.Height()}, idle_(idle)
 {
 }
 
-void TPrinterCanvas::Draw(const TRect& dest, const TBitmap& bitmap, const TRect& part)
+void TPrinterCanvas::Draw(const TRect& dest, const TBitmap& bitmap, const TRect& part, bool clipToPage)
 {
     CheckTransferMemory(std::uint64_t(part.Width()) * std::uint64_t(part.Height()));
-    painter_.drawImage(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()), BitmapImage(bitmap, part));
+    page_.DrawImage(bitmap, part, Shift(dest, printable_.Left, printable_.Top), clipToPage ? &printable_ : nullptr,
+                    idle_);
 }
 
 void TPrinterCanvas::StretchDIBits(const TRect& dest, const TBitmap& bitmap)
 {
     if (bitmap.Empty() || dest.Width() == 0 || dest.Height() == 0)
         return;
-    Draw(dest, bitmap, TRect{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())});
+    Draw(dest, bitmap, TRect{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())}, false);
 }
 
 void TPrinterCanvas::CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src)
@@ -54,18 +54,15 @@ void TPrinterCanvas::CopyRect(const TRect& dest, const TBitmap& bitmap, const TR
         const TRect part = Intersect(src, whole);
         if (IsEmpty(part) || IsEmpty(dest))
             return;
-        painter_.save();
-        painter_.setClipRect(QRect(page_.Left, page_.Top, page_.Width(), page_.Height()));
-        Draw(dest, bitmap, part);
-        painter_.restore();
+        Draw(dest, bitmap, part, true);
         return;
     }
     // Same size: one bitmap pixel per device pixel. Cut both rectangles alike, first
     // to the bitmap, then to the printable area, so only the visible part is sent.
     const std::int32_t dx = dest.Left - src.Left;
     const std::int32_t dy = dest.Top - src.Top;
-    const TRect part = Intersect(Intersect(src, whole), Shift(page_, -dx, -dy));
+    const TRect part = Intersect(Intersect(src, whole), Shift(area_, -dx, -dy));
     if (IsEmpty(part))
         return;
-    Draw(Shift(part, dx, dy), bitmap, part);
+    Draw(Shift(part, dx, dy), bitmap, part, false);
 }

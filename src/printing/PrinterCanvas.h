@@ -1,25 +1,30 @@
 #pragma once
-// The canvas of an open print document: a QPainter on the printer, in device pixels,
-// origin at the top-left corner of the printable area.
+// The canvas of an open print document, in device pixels, origin at the top-left
+// corner of the printable area. Every draw puts the image into the page at once.
 #include "Printer.h"
 
-class QPainter;
+#include <functional>
+
+class TPdfPage;
 
 class TPrinterCanvas : public TCanvas {
 public:
-    // pageWidth x pageHeight: the printable area in device pixels.
-    TPrinterCanvas(QPainter& painter, int pageWidth, int pageHeight);
+    // printable: the printable area in device pixels on the paper. idle is called
+    // while a large image is being prepared.
+    TPrinterCanvas(TPdfPage& page, const TRect& printable, const std::function<void()>& idle);
 
-    // One drawImage of the whole bitmap into dest: the image goes into the document
-    // once, at its own size, and the device scales it.
+    // The whole bitmap into dest: the image goes into the document once, at its own
+    // size, and the device scales it.
     void StretchDIBits(const TRect& dest, const TBitmap& bitmap) override;
     // src of the bitmap to dest, cut to the bitmap and to the printable area. When
     // dest and src differ in size the part is stretched (cut to the printable area only).
     void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) override;
 
 private:
-    void Draw(const TRect& dest, const TBitmap& bitmap, const TRect& part);
+    void Draw(const TRect& dest, const TBitmap& bitmap, const TRect& part, bool clipToPage);
 
-    QPainter& painter_;
-    TRect page_;
+    TPdfPage& page_;
+    TRect printable_;  // on the paper
+    TRect area_;       // the same, from the canvas' origin
+    const std::function<void()>& idle_;
 };

@@ -175,7 +175,7 @@ void TPrinter::BeginDoc()
     CheckNotPrinting();
     const TRect printable = Printable();
     device_->setFullPage(true);
-    document_ = std::make_unique<TPrintDocument>(*device_, printable);
+    document_ = std::make_unique<TPrintDocument>(*device_, printable, abortProc_);
 }
 
 void TPrinter::EndDoc()

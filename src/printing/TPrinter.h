@@ -3,8 +3,10 @@
 //
 // Printers lists the CUPS destinations, read once at first use. The current printer
 // and its device settings (paper, orientation, copies, duplex and the CUPS options of
-// the print dialog) are held in a QPrinter. A document is painted through Qt into a
-// PDF temp file and handed to CUPS by EndDoc, which checks CUPS' answer. Page figures
+// the print dialog) are held in a QPrinter. A document is written as a one-page PDF
+// into a temp file, laid out as Qt lays out a page on that QPrinter, each image in the
+// leanest lossless form its pixels allow (see ImageForPdf); EndDoc hands it to CUPS
+// and checks CUPS' answer. Page figures
 // are at the queue's own default resolution and within its own margins for the paper
 // and orientation set (see PrintableArea).
 //
@@ -19,10 +21,10 @@
 //                                                     is open
 //   "Drucker druckt gerade nicht"                     EndDoc/Canvas without a document
 //   "Ausgewählter Drucker ist ungültig"               the current printer cannot be asked
-//                                                     for its resolution, or the document
-//                                                     cannot be opened on it
+//                                                     for its resolution
 //   "Zu wenig Arbeitsspeicher"                        an image too large to transfer
 //   CUPS' own message                                 a job CUPS refuses at EndDoc
+//   the system's message                              the temp file cannot be written
 #include "Printer.h"
 #include "Rect.h"
 
@@ -65,8 +67,9 @@ public:
     void Abort() override;
     TCanvas& Canvas() override;
 
-    // Called repeatedly while EndDoc hands a job to CUPS, so the window can process
-    // its events meanwhile. While it runs, Printing() is still true.
+    // Called repeatedly while a large image is drawn and while EndDoc hands a job to
+    // CUPS, so the window can process its events meanwhile. While it runs, Printing()
+    // is still true.
     void SetAbortProc(std::function<void()> proc);
 
     // The device settings held, for the print dialog (QPrintDialog(&Device())). Read

@@ -66,7 +66,8 @@ PrivateCups::Job PrintSystemTest::PrintOne(TPrinter& printer, const std::functio
 }
 
 void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const TRect& rect,
-                                      const TRect& source, bool exact)
+                                      const TRect& source, bool exact,
+                                      const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel)
 {
     // The printable area and a border of two dots around it.
     constexpr int border = 2;
@@ -96,7 +97,7 @@ void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGe
     int different = 0;
     auto compare = [&](int deviceX, int deviceY, std::uint32_t sourceX, std::uint32_t sourceY) {
         ++compared;
-        if (page.Pixel(deviceX + border, deviceY + border) != (PatternPixel(sourceX, sourceY) & 0xFFFFFF))
+        if (page.Pixel(deviceX + border, deviceY + border) != (pixel(sourceX, sourceY) & 0xFFFFFF))
             ++different;
     };
     if (exact) {
@@ -118,7 +119,8 @@ void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGe
     EXPECT_EQ(different, 0) << "of " << compared << " pixels compared";
 }
 
-void PrintSystemTest::ExpectOneLosslessImage(const PrivateCups::Job& job, int width, int height)
+void PrintSystemTest::ExpectOneLosslessImage(const PrivateCups::Job& job, int width, int height,
+                                             const std::string& color, int bits)
 {
     const auto images = ListPdfImages(job.document);
     ASSERT_EQ(images.size(), 1u);
@@ -126,6 +128,6 @@ void PrintSystemTest::ExpectOneLosslessImage(const PrivateCups::Job& job, int wi
     EXPECT_EQ(images[0].width, width);
     EXPECT_EQ(images[0].height, height);
     EXPECT_EQ(images[0].encoding, "image");  // Flate; JPEG would say "jpeg"
-    EXPECT_EQ(images[0].color, "rgb");
-    EXPECT_EQ(images[0].bitsPerComponent, 8);
+    EXPECT_EQ(images[0].color, color);
+    EXPECT_EQ(images[0].bitsPerComponent, bits);
 }

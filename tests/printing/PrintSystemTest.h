@@ -66,10 +66,14 @@ protected:
     // `rect` (+-1 dot at the edges) and nothing else within the printable area. exact:
     // one bitmap pixel per dot, every pixel compared; otherwise the centre of every
     // pattern cell is compared.
+    // pixel: the bitmap's pixel at x, y as 0xRRGGBB (PatternPixel when not given).
     void ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const TRect& rect,
-                         const TRect& source, bool exact);
-    // The document holds one image, of width x height, stored losslessly.
-    void ExpectOneLosslessImage(const PrivateCups::Job& job, int width, int height);
+                         const TRect& source, bool exact,
+                         const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel = PatternPixel);
+    // The document holds one image, of width x height, stored losslessly (Flate), in
+    // colour space color ("rgb", "gray") with bits per component.
+    void ExpectOneLosslessImage(const PrivateCups::Job& job, int width, int height, const std::string& color = "rgb",
+                                int bits = 8);
 
     TempFolder folder_;
     PrivateCups cups_;

@@ -1,0 +1,405 @@
+// Whole-program figures of the print path, on a print system named by CUPS_SERVER
+// (scripts/bench starts a private one). Every mode prints one JSON object per line.
+//
+//   print_bench files QUEUE SPOOL OUT REPS FILE...  each file through the print run,
+//        fitted and centred, alternating with `lp -o fit-to-page -o position=center`;
+//        times to accepted and to completed, submitted and delivered bytes
+//   print_bench batch QUEUE FILE...                 one run over all files: wall time
+//        to all accepted, longest gap between two turns of the event loop
+//   print_bench rss QUEUE FILE                      peak memory of one fitted print
+//   print_bench preview REPS FILE                   decode, copy, paint 273 x 233
+//   print_bench load FILE                           one decode (for hyperfine)
+#include "BitmapImage.h"
+#include "PreviewFit.h"
+#include "PrintRun.h"
+#include "TPrinter.h"
+#include "TiffLoader.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cups/cups.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The print run's view of a window that checks every entry, fits and centres.
+class BenchWindow : public PrintRunWindow {
+public:
+    BenchWindow(std::vector<std::string> files, std::string printer)
+        : files_(std::move(files)), printer_(std::move(printer))
+    {
+    }
+    int EntryCount() override { return int(files_.size()); }
+    bool Checked(int) override { return true; }
+    std::string Entry(int index) override { return files_.at(std::size_t(index)); }
+    bool FitToPage() override { return true; }
+    bool CenterImages() override { return true; }
+    std::string PrinterLine() override { return printer_; }
+    int Progress() override { return progress_; }
+    int ProgressMax() override { return 100; }
+    void SetProgress(int position) override { progress_ = position; }
+    void SetBusy(bool) override {}
+    void ProcessEvents() override { Turn(); }
+
+    // One turn of the event loop; records the gap since the previous one.
+    void Turn()
+    {
+        const auto now = Clock::now();
+        longestGap_ = std::max(longestGap_, Ms(lastTurn_, now));
+        QCoreApplication::processEvents();
+        lastTurn_ = Clock::now();
+    }
+    void Start()
+    {
+        lastTurn_ = Clock::now();
+        longestGap_ = 0;
+    }
+    double LongestGap()
+    {
+        longestGap_ = std::max(longestGap_, Ms(lastTurn_, Clock::now()));
+        return longestGap_;
+    }
+
+private:
+    std::vector<std::string> files_;
+    std::string printer_;
+    int progress_ = 0;
+    Clock::time_point lastTurn_ = Clock::now();
+    double longestGap_ = 0;
+};
+
+// The real printer, with the moments the run reached it noted down.
+class TimedPrinter : public TPrinterBase {
+public:
+    explicit TimedPrinter(TPrinter& printer) : printer_(printer) {}
+    const std::vector<std::string>& Printers() override { return printer_.Printers(); }
+    int PrinterIndex() override { return printer_.PrinterIndex(); }
+    void SetPrinterIndex(int index) override { printer_.SetPrinterIndex(index); }
+    int PageWidth() override { return printer_.PageWidth(); }
+    int PageHeight() override { return printer_.PageHeight(); }
+    bool Printing() const override { return printer_.Printing(); }
+    void BeginDoc() override
+    {
+        begin = Clock::now();
+        printer_.BeginDoc();
+    }
+    void EndDoc() override
+    {
+        drawn = Clock::now();
+        printer_.EndDoc();
+    }
+    void Abort() override { printer_.Abort(); }
+    TCanvas& Canvas() override { return printer_.Canvas(); }
+
+    Clock::time_point begin, drawn;
+
+private:
+    TPrinter& printer_;
+};
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+int HighestJobId()
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int highest = 0;
+    for (int i = 0; i < count; ++i)
+        highest = std::max(highest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return highest;
+}
+
+int JobState(int id)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    int state = 0;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+        state = ippGetInteger(attr, 0);
+    ippDelete(response);
+    return state;
+}
+
+// What the filters said last about the job (printer-state-message at its end).
+std::string JobMessage(int id)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string text;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+        text = ippGetString(attr, 0, nullptr);
+    ippDelete(response);
+    return text;
+}
+
+// Waits until the job is finished; returns the moment it was seen completed.
+Clock::time_point WaitForCompletion(int id)
+{
+    for (;;) {
+        const int state = JobState(id);
+        if (state == IPP_JSTATE_COMPLETED)
+            return Clock::now();
+        if (state >= IPP_JSTATE_STOPPED)
+            throw std::runtime_error("job " + std::to_string(id) + " ended in state " + std::to_string(state) +
+                                     ": " + JobMessage(id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::filesystem::path SpoolFile(const std::string& spool, int id)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d-001", id);
+    return std::filesystem::path(spool) / name;
+}
+
+// The delivered document: the queue's backend writes one file per job into out.
+std::filesystem::path OutputFile(const std::string& out, int id)
+{
+    return std::filesystem::path(out) / ("Auftrag-" + std::to_string(id) + ".pdf");
+}
+
+// Size of the output file once the backend has written it all.
+std::uintmax_t DeliveredBytes(const std::string& out, int id)
+{
+    return FileSize(OutputFile(out, id));
+}
+
+int RunLp(const std::string& queue, const std::string& file)
+{
+    const std::string command = "lp -d '" + queue + "' -o fit-to-page -o position=center '" + file + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run lp");
+    char line[512] = {};
+    std::string text;
+    while (std::fgets(line, sizeof line, pipe))
+        text += line;
+    if (pclose(pipe) != 0)
+        throw std::runtime_error("lp failed: " + text);
+    const auto dash = text.rfind('-', text.find(" (") == std::string::npos ? text.size() : text.find(" ("));
+    return std::atoi(text.c_str() + dash + 1);
+}
+
+int Files(const std::string& queue, const std::string& spool, const std::string& out, int reps,
+          const std::vector<std::string>& files)
+{
+    TPrinter printer;
+    BenchWindow* current = nullptr;
+    printer.SetAbortProc([&] {
+        if (current)
+            current->Turn();
+    });
+    for (const auto& file : files) {
+        for (int rep = 0; rep < reps; ++rep) {
+            // Ours: from the start of the file's iteration (decode included).
+            BenchWindow window({file}, queue);
+            current = &window;
+            window.Start();
+            TimedPrinter timed(printer);
+            const auto start = Clock::now();
+            PrintCheckedFiles(window, timed);
+            const auto accepted = Clock::now();
+            const double gap = window.LongestGap();
+            current = nullptr;
+            const int ours = HighestJobId();
+            const auto done = WaitForCompletion(ours);
+            std::printf("{\"mode\":\"files\",\"who\":\"korvadel\",\"file\":\"%s\",\"accepted_ms\":%.1f,"
+                        "\"completed_ms\":%.1f,\"submitted\":%ju,\"delivered\":%ju,\"longest_gap_ms\":%.1f,"
+                        "\"decode_ms\":%.1f,\"draw_ms\":%.1f,\"submit_ms\":%.1f}\n",
+                        Escape(file).c_str(), Ms(start, accepted), Ms(start, done),
+                        FileSize(SpoolFile(spool, ours)), DeliveredBytes(out, ours), gap,
+                        Ms(start, timed.begin), Ms(timed.begin, timed.drawn), Ms(timed.drawn, accepted));
+            std::fflush(stdout);
+
+            // CUPS' own image filters on the same queue.
+            const auto lpStart = Clock::now();
+            const int theirs = RunLp(queue, file);
+            const auto lpAccepted = Clock::now();
+            Clock::time_point lpDone;
+            try {
+                lpDone = WaitForCompletion(theirs);
+            } catch (const std::exception& e) {
+                // CUPS' image filters cannot read every TIFF (JPEG-compressed ones).
+                std::printf("{\"mode\":\"files\",\"who\":\"lp\",\"file\":\"%s\",\"failed\":\"%s\"}\n",
+                            Escape(file).c_str(), Escape(e.what()).c_str());
+                std::fflush(stdout);
+                continue;
+            }
+            std::printf("{\"mode\":\"files\",\"who\":\"lp\",\"file\":\"%s\",\"accepted_ms\":%.1f,"
+                        "\"completed_ms\":%.1f,\"submitted\":%ju,\"delivered\":%ju}\n",
+                        Escape(file).c_str(), Ms(lpStart, lpAccepted), Ms(lpStart, lpDone),
+                        FileSize(SpoolFile(spool, theirs)), DeliveredBytes(out, theirs));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+int Batch(const std::string& queue, const std::vector<std::string>& files)
+{
+    TPrinter printer;
+    BenchWindow window(files, queue);
+    printer.SetAbortProc([&] { window.Turn(); });
+    printer.PrinterIndex();
+    const int before = HighestJobId();
+    window.Start();
+    const auto start = Clock::now();
+    PrintCheckedFiles(window, printer);
+    const auto accepted = Clock::now();
+    const double gap = window.LongestGap();
+    const int last = HighestJobId();
+    const auto done = WaitForCompletion(last);
+    std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
+                "\"longest_gap_ms\":%.1f}\n",
+                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap);
+    return 0;
+}
+
+// Peak resident memory so far (VmHWM), in bytes.
+std::uint64_t PeakRss()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            std::uint64_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+int Rss(const std::string& queue, const std::string& file)
+{
+    std::uint32_t width = 0, height = 0;
+    if (TIFF* tif = TIFFOpen(file.c_str(), "r")) {
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFClose(tif);
+    }
+    TPrinter printer;
+    BenchWindow window({file}, queue);
+    printer.SetAbortProc([&] { window.Turn(); });
+    // Idle: the program with its printer chosen, before the click.
+    printer.PrinterIndex();
+    printer.PageWidth();
+    const std::uint64_t idle = PeakRss();
+    PrintCheckedFiles(window, printer);
+    const std::uint64_t peak = PeakRss();
+    std::printf("{\"mode\":\"rss\",\"file\":\"%s\",\"bitmap\":%ju,\"idle\":%ju,\"peak\":%ju}\n",
+                Escape(file).c_str(), std::uintmax_t(width) * height * 4, std::uintmax_t(idle),
+                std::uintmax_t(peak));
+    return 0;
+}
+
+int Preview(int reps, const std::string& file)
+{
+    for (int rep = 0; rep < reps; ++rep) {
+        const auto start = Clock::now();
+        TBitmap bitmap;
+        LoadTiffBitmap(file, bitmap);
+        const auto decoded = Clock::now();
+        const QImage picture = BitmapImage(bitmap).copy();
+        const auto copied = Clock::now();
+        // The preview area's size in the window, painted as its paint event does.
+        QImage view(273, 233, QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::white);
+        {
+            QPainter painter(&view);
+            const TRect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
+                                          view.width(), view.height());
+            painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture);
+        }
+        const auto painted = Clock::now();
+        std::printf("{\"mode\":\"preview\",\"file\":\"%s\",\"total_ms\":%.1f,\"decode_ms\":%.1f,"
+                    "\"copy_ms\":%.1f,\"paint_ms\":%.1f}\n",
+                    Escape(file).c_str(), Ms(start, painted), Ms(start, decoded), Ms(decoded, copied),
+                    Ms(copied, painted));
+    }
+    return 0;
+}
+
+int Usage(const char* self)
+{
+    std::fprintf(stderr,
+                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE FILE... | rss QUEUE FILE |"
+                 " preview REPS FILE | load FILE\n",
+                 self);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage(argv[0]);
+    SilenceTiffMessages();
+    const std::string mode = argv[1];
+    if (mode == "load") {
+        TBitmap bitmap;
+        LoadTiffBitmap(argv[2], bitmap);
+        return bitmap.Empty() ? 1 : 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        if (mode == "files" && argc >= 7)
+            return Files(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::vector<std::string>(argv + 6, argv + argc));
+        if (mode == "batch" && argc >= 4)
+            return Batch(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        if (mode == "rss" && argc == 4)
+            return Rss(argv[2], argv[3]);
+        if (mode == "preview" && argc == 4)
+            return Preview(std::atoi(argv[2]), argv[3]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return Usage(argv[0]);
+}

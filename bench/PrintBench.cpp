@@ -344,7 +344,7 @@ int Preview(int reps, const std::string& file)
         TBitmap bitmap;
         LoadTiffBitmap(file, bitmap);
         const auto decoded = Clock::now();
-        const QImage picture = BitmapImage(bitmap).copy();
+        const QImage picture = BitmapImageOwning(std::move(bitmap));  // as the window does
         const auto copied = Clock::now();
         // The preview area's size in the window, painted as its paint event does.
         QImage view(273, 233, QImage::Format_ARGB32_Premultiplied);

@@ -23,3 +23,15 @@ inline QImage BitmapImage(const TBitmap& bitmap, const TRect& part)
     return QImage(reinterpret_cast<const uchar*>(bitmap.ScanLine(std::uint32_t(part.Top)) + part.Left),
                   part.Width(), part.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_RGB32);
 }
+
+// The bitmap's pixels as a QImage that owns them: the bitmap is moved into the image
+// and freed with its last copy. No pixel is copied.
+inline QImage BitmapImageOwning(TBitmap&& bitmap)
+{
+    if (bitmap.Empty())
+        return QImage();
+    auto* owner = new TBitmap(std::move(bitmap));
+    return QImage(reinterpret_cast<uchar*>(owner->Pixels()), int(owner->Width()), int(owner->Height()),
+                  qsizetype(owner->Width()) * 4, QImage::Format_RGB32,
+                  [](void* info) { delete static_cast<TBitmap*>(info); }, owner);
+}

@@ -210,7 +210,8 @@ void TForm1::JvCheckListBox1Click()
     TBitmap bitmap;
     WaitCursor busy;
     LoadTiffBitmap(JvCheckListBox1->Item(index).toStdString(), bitmap);
-    Image1->SetPicture(BitmapImage(bitmap).copy());
+    // The picture takes the decoded pixels over instead of copying them.
+    Image1->SetPicture(BitmapImageOwning(std::move(bitmap)));
 }
 
 void TForm1::Button2Click()

@@ -14,7 +14,9 @@
 //   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list
 //   "Zur Zeit ist kein Standard-Drucker gewählt"      no default printer (or not listed)
 //   "Systemfehler.  Code: %d.\n<text>"               the print system cannot answer the
-//                                                     question for the default printer
+//                                                     question for the default printer,
+//                                                     or is gone or breaks off while
+//                                                     EndDoc hands a job over
 //                                                     (unreachable scheduler: 1282)
 //   "Druckvorgang läuft"                              selecting a printer, BeginDoc or
 //                                                     AdoptDialogChoice while a document

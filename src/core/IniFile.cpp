@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Exception.h"
+#include "TextCompare.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,12 +29,6 @@ std::string_view Trim(std::string_view s)
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 int HexDigit(char c)
 {
@@ -85,7 +80,7 @@ std::size_t KeyLine(std::string_view line, std::string_view key)
     if (eq == std::string_view::npos)
         return eq;
     const auto name = Trim(line.substr(0, eq));
-    if (name.empty() || name.front() == ';' || !EqualNoCase(name, key))
+    if (name.empty() || name.front() == ';' || !EqualIgnoringCase(name, key))
         return std::string_view::npos;
     return eq;
 }
@@ -104,7 +99,7 @@ Found Locate(const std::vector<Line>& lines, std::string_view section, std::stri
         if (const auto name = SectionName(lines[i].text)) {
             if (inSection)
                 break;
-            inSection = EqualNoCase(*name, section);
+            inSection = EqualIgnoringCase(*name, section);
             if (inSection) {
                 found.sectionLine = i;
                 found.insertAt = i + 1;

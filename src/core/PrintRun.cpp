@@ -2,19 +2,12 @@
 
 #include "BitmapTransfer.h"
 #include "PrintRect.h"
+#include "TextCompare.h"
 #include "TiffLoader.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 void PrintFile(PrintRunWindow& window, TPrinterBase& printer, const std::string& fileName)
 {
@@ -66,7 +59,7 @@ void SelectPrinterByName(TPrinterBase& printer, const std::string& line)
 {
     const auto& names = printer.Printers();
     const auto found = std::find_if(names.begin(), names.end(),
-                                    [&](const std::string& name) { return EqualNoCase(name, line); });
+                                    [&](const std::string& name) { return EqualIgnoringCase(name, line); });
     printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
 }
 

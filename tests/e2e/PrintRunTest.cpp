@@ -5,6 +5,7 @@
 
 #include <utility>
 #include "ProgramTest.h"
+#include "RunWindow.h"
 
 namespace {
 
@@ -122,27 +123,6 @@ TEST_F(PrintRunEndToEnd, PrinterLineChoosesTheQueue)
     EXPECT_EQ(jobs[0].printer, "Generic-PDF");
 }
 
-// The window as the run sees it, without widgets, for a run on the real printer.
-class OneFileWindow : public PrintRunWindow {
-public:
-    explicit OneFileWindow(std::string file) : file_(std::move(file)) {}
-    int EntryCount() override { return 1; }
-    bool Checked(int) override { return true; }
-    std::string Entry(int) override { return file_; }
-    bool FitToPage() override { return true; }
-    bool CenterImages() override { return true; }
-    std::string PrinterLine() override { return {}; }
-    int Progress() override { return progress_; }
-    int ProgressMax() override { return 100; }
-    void SetProgress(int position) override { progress_ = position; }
-    void SetBusy(bool) override {}
-    void ProcessEvents() override {}
-
-private:
-    std::string file_;
-    int progress_ = 0;
-};
-
 // The real printer object, with a drawing that fails once while the document is open.
 class FailingOnce : public TPrinterBase, private TCanvas {
 public:
@@ -178,7 +158,8 @@ TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinte
 {
     TPrinter real;
     FailingOnce printer(real);
-    OneFileWindow window(Image("a.tif", 4, 4, 0xFF0000));
+    RunWindow window;
+    window.files = {Image("a.tif", 4, 4, 0xFF0000)};
     EXPECT_THROW(PrintCheckedFiles(window, printer), Exception);
     EXPECT_FALSE(real.Printing());
     EXPECT_TRUE(cups.Jobs().empty());

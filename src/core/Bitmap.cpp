@@ -1,21 +1,19 @@
 #include "Bitmap.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 void TBitmap::SetSize(std::uint32_t width, std::uint32_t height)
 {
-    const std::size_t words = std::size_t(width) * height;
-    std::uint32_t* block = nullptr;
-    if (words != 0) {
-        // 64-byte alignment keeps the swap loop on whole cache lines.
-        const std::size_t bytes = (words * 4 + 63) / 64 * 64;
-        block = static_cast<std::uint32_t*>(std::aligned_alloc(64, bytes));
-        if (!block)
-            throw std::bad_alloc();
-        std::memset(block, 0xFF, words * 4);
-    }
-    pixels_.reset(block);
+    if (height != 0 && width > SIZE_MAX / 4 / height)
+        throw std::bad_alloc();
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    LargeBlock block(bytes);
+    if (bytes != 0)
+        std::memset(block.Data(), 0xFF, bytes);
+    pixels_ = std::move(block);
     width_ = width;
     height_ = height;
 }

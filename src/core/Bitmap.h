@@ -3,9 +3,9 @@
 // contiguous block, top row first, each row Width words with no gap. A word holds
 // alpha in its top byte, then red, green and blue in the lowest byte (the layout of
 // QImage::Format_RGB32), so the pixels can be handed to Qt without a copy.
+#include "LargeBlock.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 class TBitmap {
 public:
@@ -23,17 +23,14 @@ public:
     // when the block cannot be had; the bitmap is then unchanged.
     void SetSize(std::uint32_t width, std::uint32_t height);
 
-    std::uint32_t* Pixels() { return pixels_.get(); }
-    const std::uint32_t* Pixels() const { return pixels_.get(); }
-    std::uint32_t* ScanLine(std::uint32_t row) { return pixels_.get() + std::size_t(row) * width_; }
-    const std::uint32_t* ScanLine(std::uint32_t row) const { return pixels_.get() + std::size_t(row) * width_; }
+    std::uint32_t* Pixels() { return static_cast<std::uint32_t*>(pixels_.Data()); }
+    const std::uint32_t* Pixels() const { return static_cast<const std::uint32_t*>(pixels_.Data()); }
+    std::uint32_t* ScanLine(std::uint32_t row) { return Pixels() + std::size_t(row) * width_; }
+    const std::uint32_t* ScanLine(std::uint32_t row) const { return Pixels() + std::size_t(row) * width_; }
     std::size_t ByteSize() const { return std::size_t(width_) * height_ * 4; }
 
 private:
-    struct Free {
-        void operator()(std::uint32_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint32_t[], Free> pixels_;
+    LargeBlock pixels_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
 };

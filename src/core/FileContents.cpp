@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,7 @@ private:
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& contents)
+bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -40,10 +41,10 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::vecto
 
     // The size seen by fstat is all we read: a file that grows meanwhile is cut there,
     // one that shrinks gives what is left.
-    std::vector<std::uint8_t> data(std::size_t(status.st_size));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t got = ::read(file.get(), data.data() + done, data.size() - done);
+    FileContents data{LargeBlock(std::size_t(status.st_size)), 0};
+    std::size_t& done = data.size;
+    while (done < data.block.Size()) {
+        const ssize_t got = ::read(file.get(), data.block.Bytes() + done, data.block.Size() - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -53,7 +54,6 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::vecto
             break;
         done += std::size_t(got);
     }
-    data.resize(done);
-    contents.swap(data);
+    contents = std::move(data);
     return true;
 }

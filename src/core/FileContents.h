@@ -2,11 +2,21 @@
 // Reading a whole file into memory with ordinary reads, never through a mapping: a
 // file truncated by another program while we read it then gives short data instead
 // of killing the process with SIGBUS.
+#include "LargeBlock.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+struct FileContents {
+    LargeBlock block;
+    std::size_t size = 0;  // bytes read into the block
+
+    const std::uint8_t* Data() const { return block.Bytes(); }
+};
 
 // Reads the regular file at path into contents. Returns false, contents unchanged,
 // when it cannot be opened, is not a regular file (a folder, a FIFO or a device is
-// refused without blocking) or is larger than maxBytes.
-bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& contents);
+// refused without blocking) or is larger than maxBytes. Throws std::bad_alloc when
+// there is no memory for it.
+bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -91,11 +90,11 @@ bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
 {
     // The compressed file stays in memory while it is decoded; its size is bounded
     // like the bitmap's and by what the machine has free.
-    std::vector<std::uint8_t> contents;
+    FileContents contents;
     const std::uint64_t maxFileBytes = std::min(kImageLimits.maxFileBytes, AvailableMemoryBytes());
     if (!ReadRegularFile(fileName, maxFileBytes, contents))
         ThrowCannotOpen(fileName);
-    LoadTiffBitmapFromMemory(contents.data(), contents.size(), fileName, bitmap);
+    LoadTiffBitmapFromMemory(contents.Data(), contents.size, fileName, bitmap);
     return true;
 }
 

@@ -1,17 +1,9 @@
 #include "ImageForPdf.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
-#include <new>
+#include <cstring>
 
 namespace {
-
-// Compression levels: libdeflate's fastest for 8-bit samples (a noisy scan barely
-// shrinks further, and the higher levels take several times as long); bitonal pages
-// are 24 times smaller before compression, so a thorough level costs little there.
-constexpr int kSampleLevel = 1;
-constexpr int kBitonalLevel = 6;
 
 // Pixels looked at between two checks for colour.
 constexpr std::int32_t kBlock = 64;
@@ -21,15 +13,38 @@ std::uint32_t Grey(std::uint32_t word)
     return word & 0xFF;
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
-std::unique_ptr<std::uint8_t[]> Block(std::size_t bytes)
+// One row of the part as PDF samples.
+void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::size_t width, std::uint8_t* out)
 {
-    // new[] of a plain byte type leaves the memory untouched: large blocks stay
-    // unmapped until written.
-    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes]);
+    switch (kind) {
+    case PdfPixels::Bitonal:
+        // DeviceGray at 1 bit: 0 is black, 1 is white; the leftmost pixel in the
+        // highest bit, each row padded to a whole byte.
+        std::memset(out, 0, (width + 7) / 8);
+        for (std::size_t x = 0; x < width; ++x)
+            if (Grey(row[x]) != 0)
+                out[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
+        break;
+    case PdfPixels::Grey:
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = std::uint8_t(Grey(row[x]));
+        break;
+    case PdfPixels::Colour:
+        if (greyDevice) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint32_t w = row[x];
+                out[x] = std::uint8_t((((w >> 16) & 0xFF) * 11 + ((w >> 8) & 0xFF) * 16 + (w & 0xFF) * 5) / 32);
+            }
+        } else {
+            for (std::size_t x = 0; x < width; ++x, out += 3) {
+                const std::uint32_t w = row[x];
+                out[0] = std::uint8_t(w >> 16);
+                out[1] = std::uint8_t(w >> 8);
+                out[2] = std::uint8_t(w);
+            }
+        }
+        break;
+    }
 }
 
 }  // namespace
@@ -59,11 +74,12 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const TRect& part)
 
 std::uint64_t PackingBytes(std::uint64_t pixels)
 {
-    // RGB samples, and an output block as large as them plus the compressor's margin.
-    return pixels * 3 * 2 + (pixels * 3) / 100 + 4096;
+    // Room for the compressed RGB samples (untouched beyond what they need), and per
+    // thread a slice buffer and the compressor's working memory.
+    return pixels * 3 + (pixels * 3) / 64 + 8 * (4u << 20);
 }
 
-PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice)
+PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice, unsigned threads)
 {
     const PdfPixels kind = ClassifyPixels(bitmap, part);
     PdfImageData image;
@@ -74,52 +90,11 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevic
 
     const std::size_t width = std::size_t(image.width);
     const std::size_t rowBytes = kind == PdfPixels::Bitonal ? (width + 7) / 8 : image.grey ? width : width * 3;
-    const std::size_t bytes = rowBytes * std::size_t(image.height);
-    std::unique_ptr<std::uint8_t[]> samples = Block(bytes);
-
-    std::uint8_t* out = samples.get();
-    for (std::int32_t y = part.Top; y < part.Bottom; ++y, out += rowBytes) {
-        const std::uint32_t* row = bitmap.ScanLine(std::uint32_t(y)) + part.Left;
-        switch (kind) {
-        case PdfPixels::Bitonal:
-            // DeviceGray at 1 bit: 0 is black, 1 is white; the leftmost pixel in the
-            // highest bit, each row padded to a whole byte.
-            std::fill(out, out + rowBytes, std::uint8_t(0));
-            for (std::size_t x = 0; x < width; ++x)
-                if (Grey(row[x]) != 0)
-                    out[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
-            break;
-        case PdfPixels::Grey:
-            for (std::size_t x = 0; x < width; ++x)
-                out[x] = std::uint8_t(Grey(row[x]));
-            break;
-        case PdfPixels::Colour:
-            if (greyDevice) {
-                for (std::size_t x = 0; x < width; ++x) {
-                    const std::uint32_t w = row[x];
-                    out[x] = std::uint8_t((((w >> 16) & 0xFF) * 11 + ((w >> 8) & 0xFF) * 16 + (w & 0xFF) * 5) / 32);
-                }
-            } else {
-                std::uint8_t* o = out;
-                for (std::size_t x = 0; x < width; ++x, o += 3) {
-                    const std::uint32_t w = row[x];
-                    o[0] = std::uint8_t(w >> 16);
-                    o[1] = std::uint8_t(w >> 8);
-                    o[2] = std::uint8_t(w);
-                }
-            }
-            break;
-        }
-    }
-
-    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(kind == PdfPixels::Bitonal ? kBitonalLevel : kSampleLevel));
-    if (!compressor)
-        throw std::bad_alloc();
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), bytes);
-    image.zlib = Block(bound);
-    image.zlibSize = libdeflate_zlib_compress(compressor.get(), samples.get(), bytes, image.zlib.get(), bound);
-    if (image.zlibSize == 0)  // cannot happen with the bound's room
-        throw std::bad_alloc();
+    const PackRows pack = [&](std::size_t first, std::size_t count, std::uint8_t* out) {
+        for (std::size_t y = first; y < first + count; ++y, out += rowBytes)
+            PackRow(kind, greyDevice, bitmap.ScanLine(std::uint32_t(part.Top) + std::uint32_t(y)) + part.Left, width,
+                    out);
+    };
+    image.zlib = DeflateRows(std::size_t(image.height), rowBytes, pack, threads);
     return image;
 }

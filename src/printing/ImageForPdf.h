@@ -4,11 +4,11 @@
 // 8-bit grey when red, green and blue are equal everywhere, else 8-bit RGB. The
 // alpha byte plays no part.
 #include "Bitmap.h"
+#include "ParallelDeflate.h"
 #include "Rect.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 enum class PdfPixels { Bitonal, Grey, Colour };
 
@@ -21,17 +21,14 @@ struct PdfImageData {
     int height = 0;
     int bitsPerComponent = 8;
     bool grey = false;              // DeviceGray, else DeviceRGB
-    // The samples, zlib-compressed (FlateDecode): zlibSize bytes. The block is sized
-    // for the worst case, but only the pages written to are ever touched.
-    std::unique_ptr<std::uint8_t[]> zlib;
-    std::size_t zlibSize = 0;
+    ZlibStream zlib;  // the samples, FlateDecode
 };
 
-// Classifies, packs and compresses the part. greyDevice: the printer prints grey only,
-// so colour pixels are turned into grey with the weights Qt uses (11:16:5). Throws
-// std::bad_alloc when memory runs out.
-PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice);
+// Classifies, packs and compresses the part, on up to `threads` threads. greyDevice:
+// the printer prints grey only, so colour pixels are turned into grey with the
+// weights Qt uses (11:16:5). Throws std::bad_alloc when memory runs out.
+PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice, unsigned threads = 1);
 
-// Bytes PackForPdf may need for a part of `pixels` pixels at most (packed samples
-// plus the compressor's output buffer).
+// Bytes PackForPdf may need for a part of `pixels` pixels at most (the compressed
+// samples' room and the working buffers of up to 8 threads).
 std::uint64_t PackingBytes(std::uint64_t pixels);

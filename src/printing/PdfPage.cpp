@@ -40,14 +40,15 @@ std::string Number(std::int64_t value)
 PdfImageData Prepare(const TBitmap& bitmap, const TRect& part, bool greyDevice, const std::function<void()>& idle)
 {
     const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
+    const unsigned cores = UsableCores();
     try {
         if (!idle || pixels < kBackgroundPixels)
-            return PackForPdf(bitmap, part, greyDevice);
+            return PackForPdf(bitmap, part, greyDevice, cores);
         std::future<PdfImageData> work;
         try {
-            work = std::async(std::launch::async, [&] { return PackForPdf(bitmap, part, greyDevice); });
+            work = std::async(std::launch::async, [&] { return PackForPdf(bitmap, part, greyDevice, cores); });
         } catch (const std::system_error&) {
-            return PackForPdf(bitmap, part, greyDevice);  // no thread to be had
+            return PackForPdf(bitmap, part, greyDevice, cores);  // no thread to be had
         }
         // Should idle throw, the future's destructor still waits for the worker,
         // which reads the bitmap.
@@ -109,8 +110,11 @@ void TPdfPage::DrawImage(const TBitmap& bitmap, const TRect& part, const TRect& 
     Write("<< /Type /XObject /Subtype /Image /Width " + Number(std::int64_t(image.width)) + " /Height " +
           Number(std::int64_t(image.height)) + " /ColorSpace " + (image.grey ? "/DeviceGray" : "/DeviceRGB") +
           " /BitsPerComponent " + Number(std::int64_t(image.bitsPerComponent)) +
-          " /Filter /FlateDecode /Length " + Number(std::int64_t(image.zlibSize)) + " >>\nstream\n");
-    Write(image.zlib.get(), image.zlibSize);
+          " /Filter /FlateDecode /Length " + Number(std::int64_t(image.zlib.Size())) + " >>\nstream\n");
+    Write(image.zlib.header);
+    for (const DeflatedBand& band : image.zlib.bands)
+        Write(band.block.Data(), band.size);
+    Write(image.zlib.trailer);
     Write("\nendstream\nendobj\n");
     images_.push_back(object);
 

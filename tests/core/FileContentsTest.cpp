@@ -16,9 +16,12 @@ TEST(ReadRegularFile, ReadsWholeFilesUpToTheLimit)
         bool read;
     } table[] = {{9, false}, {10, true}, {1u << 20, true}};
     for (const auto& row : table) {
-        std::vector<std::uint8_t> contents = {7};
+        FileContents contents{LargeBlock(1), 1};
+        contents.block.Bytes()[0] = 7;
         EXPECT_EQ(ReadRegularFile((folder / "ten.tif").string(), row.maxBytes, contents), row.read) << row.maxBytes;
-        EXPECT_EQ(contents, row.read ? bytes : std::vector<std::uint8_t>{7}) << row.maxBytes;
+        EXPECT_EQ(std::vector<std::uint8_t>(contents.Data(), contents.Data() + contents.size),
+                  row.read ? bytes : std::vector<std::uint8_t>{7})
+            << row.maxBytes;
     }
 }
 
@@ -29,9 +32,9 @@ TEST(ReadRegularFile, RefusesWhatIsNoRegularFile)
     ASSERT_EQ(mkfifo((folder / "fifo.tif").c_str(), 0600), 0);
     for (const std::string& path : {(folder / "folder.tif").string(), (folder / "fifo.tif").string(),
                                    (folder / "missing.tif").string(), std::string("/dev/zero")}) {
-        std::vector<std::uint8_t> contents;
+        FileContents contents;
         EXPECT_FALSE(ReadRegularFile(path, 1u << 20, contents)) << path;
-        EXPECT_TRUE(contents.empty()) << path;
+        EXPECT_EQ(contents.size, 0u) << path;
     }
 }
 

@@ -74,6 +74,8 @@ const LeanCase kCases[] = {
     {"grey but the last pixel coloured: RGB", LastPixel(GreyPixel, 600, 600, 0x00FF0000),
      LastPixel(GreyPixel, 600, 600, 0xFF0000), 600, 600, false, false, "rgb", 8},
     {"colour on a grey-only printer: grey", PatternPixel, GreyOfPattern, 600, 600, false, true, "gray", 8},
+    // 11.5 MB of samples: compressed in bands on every core the machine has.
+    {"large colour: RGB in bands", PatternPixel, PatternPixel, 2400, 1600, false, false, "rgb", 8},
 };
 
 void PrintTo(const LeanCase& c, std::ostream* out)

@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // Where Qt's CUPS print engine and print dialog keep the extra CUPS options, as a
 // QStringList of alternating names and values.
@@ -46,4 +48,20 @@ JobOptionList JobOptions(const QPrinter& device)
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
         options.emplace_back(dialogOptions[i].toStdString(), dialogOptions[i + 1].toStdString());
     return options;
+}
+
+bool PrintReady(const JobOptionList& options)
+{
+    // Each option with the value that changes nothing on a one-page document (empty:
+    // any value). Anything else, a driver's own option too, goes the usual way.
+    static const std::pair<const char*, const char*> kNeutral[] = {
+        {"media", ""},         {"sides", ""},           {"Collate", ""},      {"copies", "1"},
+        {"page-set", "all"},   {"number-up", "1"},      {"number-up-layout", ""},
+        {"job-priority", ""},  {"job-hold-until", ""},  {"job-billing", ""},  {"job-sheets", ""},
+    };
+    return std::all_of(options.begin(), options.end(), [](const auto& option) {
+        return std::any_of(std::begin(kNeutral), std::end(kNeutral), [&](const auto& neutral) {
+            return option.first == neutral.first && (*neutral.second == '\0' || option.second == neutral.second);
+        });
+    });
 }

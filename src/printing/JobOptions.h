@@ -11,3 +11,8 @@ class QPrinter;
 using JobOptionList = std::vector<std::pair<std::string, std::string>>;
 
 JobOptionList JobOptions(const QPrinter& device);
+
+// Whether the document may reach CUPS as a finished, print-ready PDF, past CUPS' page
+// processing (copies, n-up, page sets, scaling, turning the page): true for one copy,
+// portrait, with no option but those that leave a single page as it is.
+bool PrintReady(const JobOptionList& options);

@@ -2,6 +2,7 @@
 
 #include "CupsConnection.h"
 #include "Exception.h"
+#include "PrintReadyQueue.h"
 #include "PrinterErrors.h"
 
 #include <cerrno>
@@ -75,7 +76,7 @@ private:
 }  // namespace
 
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
-                 const std::function<void()>& idle)
+                 bool printReady, const std::function<void()>& idle)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -96,8 +97,13 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
         ThrowCupsError();
     JobGuard guard(destination, jobId);
 
-    if (cupsStartDestDocument(connection.get(), dest.get(), dest.Info(), jobId, nullptr, CUPS_FORMAT_PDF, 0,
-                              nullptr, 1) != HTTP_STATUS_CONTINUE)
+    // A print-ready document skips CUPS' pdftopdf, which would copy the whole image
+    // once more; the queue's driver filters and the backend get it as they would get
+    // pdftopdf's output.
+    const char* format =
+        printReady && TakesPrintReadyPdf(connection.get(), dest.get(), dest.Info()) ? kPrintReadyPdf : CUPS_FORMAT_PDF;
+    if (cupsStartDestDocument(connection.get(), dest.get(), dest.Info(), jobId, nullptr, format, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE)
         ThrowCupsError();
     std::vector<char> buffer(kChunkSize);
     bool sent = true;

@@ -189,7 +189,7 @@ void TPrinter::EndDoc()
     const std::string queue = queues_[std::size_t(index_)];
     const JobOptionList options = JobOptions(*device_);
     const std::string file = document_->Finish();
-    SubmitPdfJob(queue, file, options, abortProc_);
+    SubmitPdfJob(queue, file, options, PrintReady(options), abortProc_);
 }
 
 void TPrinter::Abort()

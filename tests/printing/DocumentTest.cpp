@@ -79,7 +79,9 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
         EXPECT_EQ(jobs[i].printer, i % 2 ? "Office-A4" : "Generic-PDF");
         EXPECT_EQ(jobs[i].attributes.at("job-name"), "");
         EXPECT_EQ(jobs[i].attributes.at("media"), "Letter");  // kept from the default printer
-        EXPECT_EQ(jobs[i].attributes.at("document-format"), "application/pdf");
+        // One copy, portrait: a finished page that skips CUPS' page processing, unless
+        // the queue wants the PJL header that pdftopdf writes (Generic-PDF's PPD).
+        EXPECT_EQ(jobs[i].attributes.at("document-format"), i % 2 ? "application/vnd.cups-pdf" : "application/pdf");
         EXPECT_EQ(ListPdfImages(jobs[i].document).size(), 1u);
     }
     EXPECT_LT(jobs[0].id, jobs[1].id);
@@ -105,6 +107,7 @@ TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     EXPECT_EQ(job.attributes.at("Collate"), "true");
     EXPECT_EQ(job.attributes.at("sides"), "one-sided");
     EXPECT_EQ(job.attributes.at("job-priority"), "80");
+    EXPECT_EQ(job.attributes.at("document-format"), "application/pdf");  // CUPS makes the copies
 }
 
 TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)

@@ -1,7 +1,10 @@
 // In-process figures: the byte swap against memcpy, and LoadTiffBitmap against the
-// floor, a plain TIFFReadRGBAImage into a malloc'ed raster. Inputs: the files given
-// on the command line after the benchmark's own flags.
+// floor, a plain TIFFReadRGBAImage into a malloc'ed raster, and against the same floor
+// into memory of the kind the bitmap uses (huge pages), which leaves only our own
+// overhead in the ratio. Inputs: the files given on the command line after the
+// benchmark's own flags.
 #include "Bitmap.h"
+#include "LargeBlock.h"
 #include "TiffLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +68,20 @@ void BM_Floor(benchmark::State& state, const std::string& path)
     }
 }
 
+void BM_FloorLarge(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        TIFF* tif = TIFFOpen(path.c_str(), "r");
+        std::uint32_t w = 0, h = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+        LargeBlock raster(std::size_t(w) * h * 4);
+        TIFFReadRGBAImage(tif, w, h, static_cast<std::uint32_t*>(raster.Data()), 0);
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(raster.Data());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +96,8 @@ int main(int argc, char** argv)
         // Side by side: each file's floor runs right before our loader.
         benchmark::RegisterBenchmark(("floor/" + name).c_str(), BM_Floor, path)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("load/" + name).c_str(), BM_Load, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor-huge/" + name).c_str(), BM_FloorLarge, path)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "TiffLoader.h"
 
+#include "BandDecode.h"
+#include "Cores.h"
 #include "Exception.h"
 #include "FileContents.h"
 #include "MemoryTiff.h"
@@ -9,6 +11,9 @@
 #include <new>
 
 namespace {
+
+// From this size on an image is worth decoding on several threads.
+constexpr std::uint64_t kBandMinPixels = 2'000'000;
 
 void IgnoreMessage(const char*, const char*, va_list)
 {
@@ -80,8 +85,13 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
     // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
-    if (DecodeBuffersFit(tif.get(), limits.maxLibtiffAllocBytes))
-        TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
+    // Large images are decoded in bands on every core, when their strips allow it.
+    if (!DecodeBuffersFit(tif.get(), limits.maxLibtiffAllocBytes))
+        return;
+    if (std::uint64_t(width) * height >= kBandMinPixels &&
+        DecodeInBands(data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, UsableCores()))
+        return;
+    TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
     tif.reset();
     SwapRedBlue(width, height, bitmap.Pixels());
 }

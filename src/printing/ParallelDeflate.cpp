@@ -1,7 +1,6 @@
 #include "ParallelDeflate.h"
 
 #include <isa-l/igzip_lib.h>
-#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -86,15 +85,6 @@ std::size_t ZlibStream::Size() const
     for (const DeflatedBand& band : bands)
         size += band.size;
     return size;
-}
-
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return unsigned(std::max(1, CPU_COUNT(&set)));
-    return 1;
 }
 
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads)

@@ -32,6 +32,3 @@ using PackRows = std::function<void(std::size_t first, std::size_t count, std::u
 // Compresses rows x rowBytes bytes produced by pack, in at most `threads` bands.
 // Throws std::bad_alloc when memory runs out.
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads);
-
-// The cores this process may run on (at least 1).
-unsigned UsableCores();

@@ -1,5 +1,6 @@
 #include "PdfPage.h"
 
+#include "Cores.h"
 #include "Exception.h"
 #include "ImageForPdf.h"
 #include "PrinterErrors.h"

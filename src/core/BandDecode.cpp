@@ -1,0 +1,137 @@
+#include "BandDecode.h"
+
+#include "MemoryTiff.h"
+#include "TiffLoader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Each band holds its own strip or tile buffer; past this size one at a time is enough.
+constexpr std::uint64_t kMaxUnitBytes = 64u << 20;
+
+// Codings whose strips and tiles each decode on their own.
+bool IndependentUnits(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_ZSTD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Rows in one strip or one row of tiles; 0 when the image should not be split.
+std::uint32_t UnitRows(TIFF* tif, std::uint32_t height)
+{
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (orientation != ORIENTATION_TOPLEFT || !IndependentUnits(compression))
+        return 0;
+    std::uint32_t rows = 0;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    std::uint16_t subX = 1;
+    std::uint16_t subY = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &subX, &subY);
+    const std::uint64_t unitBytes = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    if (rows == 0 || rows >= height || subY == 0 || rows % subY != 0 || unitBytes > kMaxUnitBytes)
+        return 0;
+    return rows;
+}
+
+struct Band {
+    std::uint32_t first = 0;
+    std::uint32_t rows = 0;
+};
+
+// One band through a handle of its own; false when libtiff cannot read it from its
+// first strip on.
+bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
+                TBitmap& bitmap, Band band)
+{
+    MemoryFile file{data, size, 0};
+    TiffHandle tif = OpenMemoryTiff(file, name, maxAlloc);
+    if (!tif)
+        return false;
+    char message[1024] = "";
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
+        return false;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.row_offset = int(band.first);
+    std::uint32_t* raster = bitmap.ScanLine(band.first);
+    const bool ok = TIFFRGBAImageGet(&image, raster, bitmap.Width(), band.rows) != 0;
+    TIFFRGBAImageEnd(&image);
+    SwapRedBlue(bitmap.Width(), band.rows, raster);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodeInBands(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
+                   TBitmap& bitmap, unsigned threads)
+{
+    const std::uint32_t height = bitmap.Height();
+    std::uint32_t unitRows = 0;
+    {
+        MemoryFile file{data, size, 0};
+        const TiffHandle tif = OpenMemoryTiff(file, name, maxAlloc);
+        if (!tif)
+            return false;
+        unitRows = UnitRows(tif.get(), height);
+    }
+    const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
+    const std::uint32_t count = std::min<std::uint32_t>(std::max(threads, 1u), units);
+    if (count < 2)
+        return false;
+
+    std::vector<Band> bands(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t firstUnit = std::uint32_t(std::uint64_t(units) * i / count);
+        const std::uint32_t endUnit = std::uint32_t(std::uint64_t(units) * (i + 1) / count);
+        bands[i].first = firstUnit * unitRows;
+        bands[i].rows = std::min(height, endUnit * unitRows) - bands[i].first;
+    }
+
+    // Bands 1.. on threads of their own, band 0 here; without threads, one by one.
+    std::atomic<bool> allRead{true};
+    const auto decode = [&](Band band) {
+        if (!DecodeBand(data, size, name, maxAlloc, bitmap, band))
+            allRead = false;
+    };
+    std::vector<std::future<void>> others;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        try {
+            others.push_back(std::async(std::launch::async, decode, bands[i]));
+        } catch (const std::system_error&) {
+            others.push_back(std::async(std::launch::deferred, decode, bands[i]));
+        }
+    }
+    decode(bands[0]);
+    for (std::future<void>& other : others)
+        other.get();
+    if (allRead)
+        return true;
+    std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());
+    return false;
+}

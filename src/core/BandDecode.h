@@ -1,0 +1,18 @@
+#pragma once
+// Decoding a TIFF image in bands of whole strips or tile rows, side by side on several
+// threads, each band through its own libtiff handle over the same bytes.
+#include "Bitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Decodes the first image of the TIFF in data[0, size) into bitmap, which must already
+// have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
+// error 0) followed by SwapRedBlue would, in up to `threads` bands. Returns false
+// with the bitmap white again when the image does not split (one strip, another
+// orientation, a compression whose strips depend on each other) or a band could not
+// be read from its start; the caller then decodes it in one piece, which is also what
+// sets the rule for damaged data.
+bool DecodeInBands(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
+                   TBitmap& bitmap, unsigned threads);

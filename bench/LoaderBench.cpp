@@ -53,32 +53,23 @@ void BM_Load(benchmark::State& state, const std::string& path)
     }
 }
 
-void BM_Floor(benchmark::State& state, const std::string& path)
+// The floor: libtiff's own file access and RGBA conversion into a raster that is
+// malloc'ed or, with hugePages, memory of the kind the bitmap uses.
+void BM_Floor(benchmark::State& state, const std::string& path, bool hugePages)
 {
     for (auto _ : state) {
         TIFF* tif = TIFFOpen(path.c_str(), "r");
         std::uint32_t w = 0, h = 0;
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-        auto* raster = static_cast<std::uint32_t*>(std::malloc(std::size_t(w) * h * 4));
-        TIFFReadRGBAImage(tif, w, h, raster, 0);
+        const std::size_t bytes = std::size_t(w) * h * 4;
+        LargeBlock large(hugePages ? bytes : 0);
+        void* raster = hugePages ? large.Data() : std::malloc(bytes);
+        TIFFReadRGBAImage(tif, w, h, static_cast<std::uint32_t*>(raster), 0);
         TIFFClose(tif);
         benchmark::DoNotOptimize(raster);
-        std::free(raster);
-    }
-}
-
-void BM_FloorLarge(benchmark::State& state, const std::string& path)
-{
-    for (auto _ : state) {
-        TIFF* tif = TIFFOpen(path.c_str(), "r");
-        std::uint32_t w = 0, h = 0;
-        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-        LargeBlock raster(std::size_t(w) * h * 4);
-        TIFFReadRGBAImage(tif, w, h, static_cast<std::uint32_t*>(raster.Data()), 0);
-        TIFFClose(tif);
-        benchmark::DoNotOptimize(raster.Data());
+        if (!hugePages)
+            std::free(raster);
     }
 }
 
@@ -94,9 +85,10 @@ int main(int argc, char** argv)
         const std::string path = argv[i];
         const std::string name = path.substr(path.find_last_of('/') + 1);
         // Side by side: each file's floor runs right before our loader.
-        benchmark::RegisterBenchmark(("floor/" + name).c_str(), BM_Floor, path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("floor/" + name).c_str(), BM_Floor, path, false)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("load/" + name).c_str(), BM_Load, path)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("floor-huge/" + name).c_str(), BM_FloorLarge, path)
+        benchmark::RegisterBenchmark(("floor-huge/" + name).c_str(), BM_Floor, path, true)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -1,13 +1,12 @@
 #include "BandDecode.h"
 
+#include "Cores.h"
 #include "MemoryTiff.h"
 #include "TiffLoader.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <future>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -88,18 +87,11 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
 
 }  // namespace
 
-bool DecodeInBands(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
-                   TBitmap& bitmap, unsigned threads)
+bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const std::string& name,
+                   std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads)
 {
     const std::uint32_t height = bitmap.Height();
-    std::uint32_t unitRows = 0;
-    {
-        MemoryFile file{data, size, 0};
-        const TiffHandle tif = OpenMemoryTiff(file, name, maxAlloc);
-        if (!tif)
-            return false;
-        unitRows = UnitRows(tif.get(), height);
-    }
+    const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
     const std::uint32_t count = std::min<std::uint32_t>(std::max(threads, 1u), units);
     if (count < 2)
@@ -113,23 +105,11 @@ bool DecodeInBands(const std::uint8_t* data, std::size_t size, const std::string
         bands[i].rows = std::min(height, endUnit * unitRows) - bands[i].first;
     }
 
-    // Bands 1.. on threads of their own, band 0 here; without threads, one by one.
     std::atomic<bool> allRead{true};
-    const auto decode = [&](Band band) {
-        if (!DecodeBand(data, size, name, maxAlloc, bitmap, band))
+    RunSideBySide(count, [&](std::size_t i) {
+        if (!DecodeBand(data, size, name, maxAlloc, bitmap, bands[i]))
             allRead = false;
-    };
-    std::vector<std::future<void>> others;
-    for (std::uint32_t i = 1; i < count; ++i) {
-        try {
-            others.push_back(std::async(std::launch::async, decode, bands[i]));
-        } catch (const std::system_error&) {
-            others.push_back(std::async(std::launch::deferred, decode, bands[i]));
-        }
-    }
-    decode(bands[0]);
-    for (std::future<void>& other : others)
-        other.get();
+    });
     if (allRead)
         return true;
     std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());

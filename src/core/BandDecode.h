@@ -3,16 +3,18 @@
 // threads, each band through its own libtiff handle over the same bytes.
 #include "Bitmap.h"
 
+#include <tiffio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Decodes the first image of the TIFF in data[0, size) into bitmap, which must already
-// have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
+// Decodes the first image of the TIFF in data[0, size), open as tif (which tells how
+// the image is laid out), into bitmap, which must already have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
 // error 0) followed by SwapRedBlue would, in up to `threads` bands. Returns false
 // with the bitmap white again when the image does not split (one strip, another
 // orientation, a compression whose strips depend on each other) or a band could not
 // be read from its start; the caller then decodes it in one piece, which is also what
 // sets the rule for damaged data.
-bool DecodeInBands(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
-                   TBitmap& bitmap, unsigned threads);
+bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const std::string& name,
+                   std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads);

@@ -3,6 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <vector>
 
 unsigned UsableCores()
 {
@@ -11,4 +15,34 @@ unsigned UsableCores()
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return unsigned(std::max(1, CPU_COUNT(&set)));
     return 1;
+}
+
+void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& task)
+{
+    std::vector<std::future<void>> others;
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            others.push_back(std::async(std::launch::async, task, i));
+        } catch (const std::system_error&) {
+            others.push_back(std::async(std::launch::deferred, task, i));
+        }
+    }
+    std::exception_ptr failure;
+    if (count > 0) {
+        try {
+            task(0);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    for (std::future<void>& other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }

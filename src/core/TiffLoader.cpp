@@ -89,7 +89,7 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     if (!DecodeBuffersFit(tif.get(), limits.maxLibtiffAllocBytes))
         return;
     if (std::uint64_t(width) * height >= kBandMinPixels &&
-        DecodeInBands(data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, UsableCores()))
+        DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, UsableCores()))
         return;
     TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
     tif.reset();

@@ -1,14 +1,14 @@
 #include "ParallelDeflate.h"
 
+#include "Cores.h"
+
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 
@@ -18,8 +18,10 @@ constexpr int kLevel = 2;
 constexpr std::size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
 // Rows are packed and fed to the compressor about this many bytes at a time.
 constexpr std::size_t kSliceBytes = 512 * 1024;
-// Bands smaller than this are not worth a thread.
+// Bands smaller than this are not worth a thread; more bands than this are not made
+// (PackingBytes counts the working memory of that many).
 constexpr std::size_t kMinBandBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxBands = 8;
 
 // Deflate never needs more than 5 bytes per 65535 of stored data, plus block and
 // flush overhead; this leaves far more room, and untouched pages cost nothing.
@@ -33,15 +35,12 @@ struct Band {
     std::size_t rows = 0;
     bool last = false;
     DeflatedBand out;
-    std::uint32_t adler = 1;
-    std::size_t bytes = 0;
+    std::uint32_t adler = 1;  // of the band's rows
 };
 
 void CompressBand(Band& band, std::size_t rowBytes, const PackRows& pack)
 {
-    const std::size_t bandBytes = band.rows * rowBytes;
-    band.bytes = bandBytes;
-    band.out.block = LargeBlock(OutputBound(bandBytes));
+    band.out.block = LargeBlock(OutputBound(band.rows * rowBytes));
     const std::size_t sliceRows = std::max<std::size_t>(1, kSliceBytes / std::max<std::size_t>(rowBytes, 1));
     const std::unique_ptr<std::uint8_t[]> slice(new std::uint8_t[sliceRows * rowBytes]);
     const std::unique_ptr<std::uint8_t[]> levelBuffer(new std::uint8_t[kLevelBuffer]);
@@ -90,7 +89,8 @@ std::size_t ZlibStream::Size() const
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads)
 {
     const std::size_t total = rows * rowBytes;
-    const std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(threads, total / kMinBandBytes));
+    const std::size_t wanted =
+        std::max<std::size_t>(1, std::min<std::size_t>({threads, kMaxBands, total / kMinBandBytes}));
     const std::size_t count = std::min(wanted, std::max<std::size_t>(rows, 1));
 
     std::vector<Band> bands(count);
@@ -100,38 +100,13 @@ ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& p
         bands[i].last = i + 1 == count;
     }
 
-    // Bands 1.. on threads of their own, band 0 here. Should no thread be had, the
-    // bands are compressed here one after the other.
-    std::vector<std::future<void>> others;
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            others.push_back(std::async(std::launch::async, CompressBand, std::ref(bands[i]), rowBytes, std::cref(pack)));
-        } catch (const std::system_error&) {
-            others.push_back(std::async(std::launch::deferred, CompressBand, std::ref(bands[i]), rowBytes, std::cref(pack)));
-        }
-    }
-    std::exception_ptr failure;
-    try {
-        CompressBand(bands[0], rowBytes, pack);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (std::future<void>& other : others) {
-        try {
-            other.get();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    RunSideBySide(count, [&](std::size_t i) { CompressBand(bands[i], rowBytes, pack); });
 
     ZlibStream stream;
     stream.header = std::string("\x78\x01", 2);  // deflate, 32 KiB window, fastest
     uLong adler = bands[0].adler;
     for (std::size_t i = 1; i < count; ++i)
-        adler = adler32_combine64(adler, bands[i].adler, z_off64_t(bands[i].bytes));
+        adler = adler32_combine64(adler, bands[i].adler, z_off64_t(bands[i].rows * rowBytes));
     for (int shift = 24; shift >= 0; shift -= 8)
         stream.trailer += char((adler >> shift) & 0xFF);
     for (Band& band : bands)

@@ -29,6 +29,7 @@ struct ZlibStream {
 // Called from several threads at once, for distinct rows.
 using PackRows = std::function<void(std::size_t first, std::size_t count, std::uint8_t* out)>;
 
-// Compresses rows x rowBytes bytes produced by pack, in at most `threads` bands.
+// Compresses rows x rowBytes bytes produced by pack, in at most `threads` bands (and
+// at most 8).
 // Throws std::bad_alloc when memory runs out.
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads);

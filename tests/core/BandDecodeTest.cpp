@@ -3,6 +3,7 @@
 // split, or whose band cannot be read from its start, are left white for the loader
 // to decode in one piece.
 #include "BandDecode.h"
+#include "MemoryTiff.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"
@@ -33,6 +34,14 @@ TBitmap OnePiece(const std::vector<std::uint8_t>& bytes, std::uint32_t width, st
     return bitmap;
 }
 
+// DecodeInBands as the loader calls it, with the file open.
+bool Banded(const std::vector<std::uint8_t>& bytes, TBitmap& bitmap, unsigned threads)
+{
+    MemoryFile file{bytes.data(), bytes.size(), 0};
+    const TiffHandle tif = OpenMemoryTiff(file, "a.tif", 1u << 30);
+    return tif && DecodeInBands(tif.get(), bytes.data(), bytes.size(), "a.tif", 1u << 30, bitmap, threads);
+}
+
 bool SamePixels(const TBitmap& a, const TBitmap& b)
 {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
@@ -60,7 +69,7 @@ TEST(DecodeInBands, GivesThePictureOfOnePieceOrLeavesItWhite)
         for (const unsigned threads : {2u, 3u, 16u}) {
             TBitmap bitmap;
             bitmap.SetSize(sample.image.width, sample.image.height);
-            if (DecodeInBands(bytes.data(), bytes.size(), "a.tif", 1u << 30, bitmap, threads)) {
+            if (Banded(bytes, bitmap, threads)) {
                 ++split;
                 EXPECT_TRUE(SamePixels(bitmap, reference)) << threads << " threads";
             } else {
@@ -77,10 +86,10 @@ TEST(DecodeInBands, OneStripOrOneThreadDoesNotSplit)
     const std::vector<std::uint8_t> strips = HandMadeGreyTiff(64, 64, 8, std::vector<std::uint8_t>(64 * 64, 7));
     TBitmap bitmap;
     bitmap.SetSize(64, 64);
-    EXPECT_FALSE(DecodeInBands(oneStrip.data(), oneStrip.size(), "a.tif", 1u << 30, bitmap, 4));
-    EXPECT_FALSE(DecodeInBands(strips.data(), strips.size(), "a.tif", 1u << 30, bitmap, 1));
+    EXPECT_FALSE(Banded(oneStrip, bitmap, 4));
+    EXPECT_FALSE(Banded(strips, bitmap, 1));
     EXPECT_TRUE(AllWhite(bitmap));
-    EXPECT_TRUE(DecodeInBands(strips.data(), strips.size(), "a.tif", 1u << 30, bitmap, 4));
+    EXPECT_TRUE(Banded(strips, bitmap, 4));
     EXPECT_EQ(bitmap.Pixels()[64 * 64 - 1], 0xFF070707u);
 }
 
@@ -94,7 +103,7 @@ TEST(DecodeInBands, BandStartingInMissingDataLeavesTheWholePictureToOnePiece)
     const std::vector<std::uint8_t> bytes = HandMadeGreyTiff(64, 64, 4, pixels);
     TBitmap bitmap;
     bitmap.SetSize(64, 64);
-    EXPECT_FALSE(DecodeInBands(bytes.data(), bytes.size(), "a.tif", 1u << 30, bitmap, 2));
+    EXPECT_FALSE(Banded(bytes, bitmap, 2));
     EXPECT_TRUE(AllWhite(bitmap));
 }
 

@@ -1,6 +1,7 @@
 #include "JvSpecialProgress.h"
 
 #include "ProgressBlocks.h"
+#include "WindowFont.h"
 
 #include <QPainter>
 
@@ -14,11 +15,7 @@ constexpr QRgb Navy = 0x000080;
 JvSpecialProgress::JvSpecialProgress(QWidget* parent)
     : QWidget(parent)
 {
-    QFont bold(QStringLiteral("MS Sans Serif"));
-    bold.setStyleHint(QFont::SansSerif);
-    bold.setPixelSize(13);
-    bold.setBold(true);
-    setFont(bold);
+    setFont(WindowFont(13, true));
 }
 
 void JvSpecialProgress::SetPosition(int position)

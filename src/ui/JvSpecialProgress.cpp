@@ -46,10 +46,6 @@ QString JvSpecialProgress::Text() const
 void JvSpecialProgress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inner, palette().color(QPalette::Window));
     const int filled = ProgressFilledWidth(position_, min_, max_, inner.width());
@@ -59,4 +55,9 @@ void JvSpecialProgress::paintEvent(QPaintEvent*)
 
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter, Text());
+
+    // The border last: at fractional scales the fills reach into its device pixels.
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -6,6 +6,7 @@
 #include "TForm1.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -182,6 +183,29 @@ TEST_F(Captions, PlacesStayAndOnlyControlsShortOfRoomGrowByNoMoreThanTheStyleAsk
         ASSERT_TRUE(designedRoom.has_value()) << "grew without a caption";
         EXPECT_FALSE(designedRoom->Fits()) << "grew although its caption fits the designed width";
     }
+}
+
+// At fractional scales the border's lines fall between device pixels: none may be painted over.
+TEST_F(Captions, TheBarKeepsItsWholeBorder)
+{
+    JvSpecialProgress* bar = form.JvSpecialProgress1;
+    const QImage image = bar->grab().toImage();
+    const QRgb border = bar->palette().color(QPalette::Shadow).rgb();
+    const int reach = static_cast<int>(std::ceil(image.devicePixelRatio()));  // a line's device pixels
+    const int w = image.width();
+    const int h = image.height();
+    const auto lineNear = [&](bool vertical, int from, int step, int along) {
+        for (int i = 0; i < reach; ++i) {
+            const int at = from + i * step;
+            if ((vertical ? image.pixel(at, along) : image.pixel(along, at)) == border)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lineNear(false, 0, 1, w / 4)) << "top";
+    EXPECT_TRUE(lineNear(false, h - 1, -1, w / 4)) << "bottom";
+    EXPECT_TRUE(lineNear(true, 0, 1, h / 2)) << "left";
+    EXPECT_TRUE(lineNear(true, w - 1, -1, h / 2)) << "right";
 }
 
 }

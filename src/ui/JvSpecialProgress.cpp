@@ -15,6 +15,7 @@ constexpr QRgb Navy = 0x000080;
 JvSpecialProgress::JvSpecialProgress(QWidget* parent)
     : QWidget(parent)
 {
+    // The window's rule for fonts, 13 pixels high and bold for the percentage.
     setFont(WindowFont(13, true));
 }
 

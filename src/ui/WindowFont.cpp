@@ -16,16 +16,15 @@ void SubstituteDesignedFamily(const QString& family)
 
 }
 
-// One rule for every text of the window: sizes in pixels, never in points. The window
-// is laid out in fixed pixels (17-pixel check boxes, 25-pixel buttons), and Qt scales
-// those pixels and pixel-sized text alike by the screen's device pixel ratio, so the text
-// keeps its designed proportion to its control at every scale. Qt 6 turns a font
-// resolution (Xft.dpi, QT_FONT_DPI) into that ratio (120 dpi: 1.25, 144 dpi: 1.5) and
-// then points and pixels give the same 11 pixels. Where the resolution reaches the fonts
-// instead (high-DPI scaling switched off or its factor rounded, as some desktops set it),
-// 8 points become 13 pixels at 120 dpi and 16 at 144 dpi, lines of 18 and 23 pixels that
-// no longer fit a 17-pixel check box, or 8 pixels at a rounded factor of 2. Pixels stay
-// 11 there as well.
+// One rule for every text of the window: heights in pixels, never in points. The controls
+// have fixed sizes in pixels (17-pixel check boxes, 25-pixel buttons), and Qt scales the
+// window's pixels and pixel-sized text alike by the screen's device pixel ratio, so every
+// caption keeps its designed proportion to its control at any scale. Qt 6 turns a
+// desktop's font resolution (Xft.dpi) into that ratio (120 dpi: 1.25, 144 dpi: 1.5), and
+// there 8 points come out as the same 11 pixels. Where the resolution reaches the fonts
+// instead (high-DPI scaling switched off, or its factor rounded), 8 points become 13
+// pixels at 120 dpi and 16 at 144 dpi, lines of 18 and 23 pixels inside 17-pixel check
+// boxes, or 8 pixels when 144 dpi is rounded to a factor of 2; 11 pixels stay 11.
 QFont WindowFont(int pixelHeight, bool bold)
 {
     const QString family = QStringLiteral("MS Sans Serif");

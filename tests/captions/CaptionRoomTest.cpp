@@ -6,6 +6,7 @@
 #include "TForm1.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -110,6 +111,8 @@ protected:
 // Guards the table: the setting of this run really reaches the window.
 TEST_F(Captions, TheSettingReachesTheWindow)
 {
+    std::cout << "font " << QFontInfo(form.font()).family().toStdString() << ", device pixel ratio "
+              << form.devicePixelRatio() << ", " << form.logicalDpiY() << " dpi\n";
     const double dpi = Setting("QT_FONT_DPI", 96);
     const double scale = Setting("QT_SCALE_FACTOR", 1);
     if (Setting("QT_ENABLE_HIGHDPI_SCALING", 1) == 0) {

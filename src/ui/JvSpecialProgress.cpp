@@ -1,6 +1,7 @@
 #include "JvSpecialProgress.h"
 
 #include "ProgressBlocks.h"
+#include "WindowFont.h"
 
 #include <QPainter>
 
@@ -14,11 +15,8 @@ constexpr QRgb Navy = 0x000080;
 JvSpecialProgress::JvSpecialProgress(QWidget* parent)
     : QWidget(parent)
 {
-    QFont bold(QStringLiteral("MS Sans Serif"));
-    bold.setStyleHint(QFont::SansSerif);
-    bold.setPixelSize(13);
-    bold.setBold(true);
-    setFont(bold);
+    // The window's rule for fonts, 13 pixels high and bold for the percentage.
+    setFont(WindowFont(13, true));
 }
 
 void JvSpecialProgress::SetPosition(int position)
@@ -49,10 +47,6 @@ QString JvSpecialProgress::Text() const
 void JvSpecialProgress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inner, palette().color(QPalette::Window));
     const int filled = ProgressFilledWidth(position_, min_, max_, inner.width());
@@ -62,4 +56,9 @@ void JvSpecialProgress::paintEvent(QPaintEvent*)
 
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter, Text());
+
+    // The border last: at fractional scales the fills reach into its device pixels.
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

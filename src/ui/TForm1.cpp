@@ -13,12 +13,15 @@
 #include "TPrinter.h"
 #include "TiffLoader.h"
 #include "WaitCursor.h"
+#include "WindowFont.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <string>
 #include <vector>
@@ -52,21 +55,6 @@ QLabel* PlaceCaption(QWidget* form, const char* name, int left, int top, const Q
     return label;
 }
 
-// The designed font is rarely installed; prefer fonts of Arial's metrics, which come
-// closest to its widths, before fontconfig's general fallback.
-QFont WindowFont()
-{
-    const QString family = QStringLiteral("MS Sans Serif");
-    if (QFont::substitutes(family).isEmpty())
-        QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                            QStringLiteral("Nimbus Sans")});
-    QFont font(family);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
 // A label drawn as a light box, for the folder and the printer.
 QLabel* PlaceBox(QWidget* form, const char* name, int left, int top)
 {
@@ -87,11 +75,36 @@ Control* PlaceWithText(QWidget* form, const char* name, int left, int top, int w
     return control;
 }
 
+// The designed widths were measured in a narrower font than any installed here. A control
+// whose caption needs more room grows to the right by just that much; its place, its
+// height and the controls around it stay.
+void WidenTo(QWidget* control, int width)
+{
+    if (width > control->width())
+        control->resize(width, control->height());
+}
+
+QPushButton* PlaceButton(QWidget* form, const char* name, int left, int top, int width, int height,
+                         const QString& text)
+{
+    auto* button = PlaceWithText<QPushButton>(form, name, left, top, width, height, text);
+    // The caption needs its width inside the style's contents rectangle (the frame and
+    // margins around it stay); the style's size hint would ask for 80 pixels regardless.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    WidenTo(button, button->width() - contents.width() + button->fontMetrics().horizontalAdvance(text));
+    return button;
+}
+
 QCheckBox* PlaceSwitch(QWidget* form, const char* name, int left, int top, int width,
                        const QString& text)
 {
     auto* box = PlaceWithText<QCheckBox>(form, name, left, top, width, 17, text);
     box->setChecked(true);
+    // The style's size hint: the box, the spacing and the caption with its focus frame.
+    WidenTo(box, box->sizeHint().width());
     return box;
 }
 
@@ -129,7 +142,8 @@ TForm1::TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::str
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(WindowFont());
+    // Every control takes the window's font: 11 pixels high, scaled with the screen (see WindowFont).
+    setFont(WindowFont(11));
 
     CreateControls();
     WireHandlers();
@@ -146,10 +160,10 @@ void TForm1::CreateControls()
     Label2 = PlaceBox(this, "Label2", 24, 72);
     JvSpecialProgress1 = Place<JvSpecialProgress>(this, "JvSpecialProgress1", 40, 408, 553, 23);
 
-    Button1 = PlaceWithText<QPushButton>(this, "Button1", 560, 24, 57, 25, QStringLiteral("wählen"));
+    Button1 = PlaceButton(this, "Button1", 560, 24, 57, 25, QStringLiteral("wählen"));
     JvCheckListBox1 = Place<JvCheckListBox>(this, "JvCheckListBox1", 24, 112, 257, 233);
-    Button2 = PlaceWithText<QPushButton>(this, "Button2", 544, 368, 75, 25, QStringLiteral("Drucken"));
-    Button3 = PlaceWithText<QPushButton>(this, "Button3", 560, 72, 57, 25, QStringLiteral("wählen"));
+    Button2 = PlaceButton(this, "Button2", 544, 368, 75, 25, QStringLiteral("Drucken"));
+    Button3 = PlaceButton(this, "Button3", 560, 72, 57, 25, QStringLiteral("wählen"));
     CheckBox1 = PlaceSwitch(this, "CheckBox1", 32, 360, 273, QStringLiteral("Vorschau deaktivieren( Performance)"));
     CheckBox2 = PlaceSwitch(this, "CheckBox2", 32, 384, 273, QStringLiteral("Druck an Seite anpassen(Scalierung)"));
     CheckBox3 = PlaceSwitch(this, "CheckBox3", 304, 360, 97, QStringLiteral("Bilder zentrieren"));

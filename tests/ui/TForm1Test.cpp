@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class TForm1Test : public ::testing::Test {
@@ -62,7 +64,14 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
         EXPECT_EQ(control->objectName(), QLatin1String(row.name));
         EXPECT_EQ(form.findChild<QWidget*>(QLatin1String(row.name)), control);
         EXPECT_EQ(control->pos(), row.geometry.topLeft());
-        EXPECT_EQ(control->size(), row.geometry.isEmpty() ? control->sizeHint() : row.geometry.size());
+        if (row.geometry.isEmpty()) {
+            EXPECT_EQ(control->size(), control->sizeHint());
+        } else {
+            // A caption wider than the designed width widens its control to the right.
+            EXPECT_EQ(control->height(), row.geometry.height());
+            EXPECT_GE(control->width(), row.geometry.width());
+            EXPECT_LE(control->width(), std::max(row.geometry.width(), control->sizeHint().width()));
+        }
         if (row.text) {
             EXPECT_EQ(TextOf(control), QString::fromUtf8(row.text));
         }
@@ -102,7 +111,7 @@ TEST_F(TForm1Test, WindowIsAFixedToolLikeWindowWithACloseButtonOnly)
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     EXPECT_EQ(form.font().family(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(form.font().pointSize(), 8);
+    EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     EXPECT_EQ(form.Label1->palette().color(QPalette::Window), form.palette().color(QPalette::Light));
     EXPECT_TRUE(form.Label1->autoFillBackground());

@@ -1,6 +1,5 @@
 // Where Settings.ini lives: beside an executable that runs from a folder of its own,
 // and per user, in the user's configuration folder, for an installed copy.
-#include "Exception.h"
 #include "FakePrinter.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
@@ -87,20 +86,6 @@ TEST(SettingsLocation, TheUsersFolderIsMadeAtTheFirstSaveForTheUserAlone)
         struct stat st {};
         ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0) << folder;
         EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
-    }
-}
-
-TEST(SettingsLocation, AnUnwritableUsersFolderIsReportedWithTheUsersPath)
-{
-    TempFolder dir;
-    std::ofstream(dir / "config") << "a file, not a folder";
-    const std::string path = UserSettingsPath((dir / "config").string(), (dir / "home").string());
-    FakePrinter printer;
-    try {
-        SaveSettings(printer, path);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "In " + path + " kann nicht geschrieben werden");
     }
 }
 

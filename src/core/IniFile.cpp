@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -145,6 +147,140 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     throw Exception("In " + path + " kann nicht geschrieben werden");
 }
 
+// Closes a file descriptor with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    // Closes now; false when closing reported an error (a write that did not land).
+    bool Close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// As the kernel allows in one path lookup.
+constexpr int kMaxLinks = 40;
+
+// The folder part of path with its trailing separator; "" for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file that path names once its symbolic links are followed: path itself when it
+// is no link, else the end of the chain of links (relative links count from the
+// link's own folder), which need not exist yet. Nothing for a loop of links.
+std::optional<std::string> FinalTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return std::nullopt;  // changed under us, or empty: no sound target
+        link.resize(static_cast<std::size_t>(n));
+        current = link.front() == '/' ? link : FolderOf(current) + link;
+    }
+    return std::nullopt;
+}
+
+// Writes all of bytes at offset.
+bool WriteAt(int fd, std::string_view bytes, std::size_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename in the folder of path last through a crash.
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0)
+        ::fsync(fd.Get());
+}
+
+enum class Outcome { Written, Failed, NotThisWay };
+
+// Writes text into a new file in the folder of target and renames it over target, so
+// that a crash leaves either the old or the new file. The new file gets the old one's
+// owner, group and permissions. Where the result would not be the same file as
+// before (the folder takes no new file, the owner or group cannot be kept, the file
+// has further hard links that would keep the old text), nothing is touched and the
+// answer is NotThisWay. old is null when there is no file yet.
+Outcome Replace(const std::string& target, const std::string& text, const struct stat* old)
+{
+    if (old && old->st_nlink > 1)
+        return Outcome::NotThisWay;
+    std::string temp = target + ".XXXXXX";
+    Descriptor fd(::mkstemp(temp.data()));
+    if (fd.Get() < 0)
+        return old ? Outcome::NotThisWay : Outcome::Failed;
+    if (old && ::fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
+        ::unlink(temp.c_str());
+        return Outcome::NotThisWay;
+    }
+    bool ok = ::fchmod(fd.Get(), old ? (old->st_mode & 07777) : 0644) == 0 && WriteAt(fd.Get(), text, 0) &&
+              ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Outcome::Failed;
+    }
+    SyncFolderOf(target);
+    return Outcome::Written;
+}
+
+// Writes text over the file target that holds old, in place: the same file keeps
+// its owner, group, permissions, links and extended attributes. Only the bytes from
+// the first one that differs are written, then the file is cut to the new length and
+// synced. A crash of the system (power loss, a kernel panic) before the sync returns
+// can leave the file with the unchanged text before the changed key and, from there
+// on, any mix of old and new bytes, at most as long as the longer of the two texts;
+// the key line may then be damaged, so the next start falls back to the default
+// printer and the next close writes the file whole again. Should only the program
+// end at that moment, what it wrote stays: the new text, followed by the end of the
+// old one when the new text is shorter and the cut had not happened yet.
+bool WriteInPlace(const std::string& target, const std::string& old, const std::string& text,
+                  const struct stat& read)
+{
+    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != read.st_dev ||
+        st.st_ino != read.st_ino)
+        return false;
+    const auto differ = std::mismatch(old.begin(), old.end(), text.begin(), text.end());
+    const auto from = static_cast<std::size_t>(differ.second - text.begin());
+    bool ok = WriteAt(fd.Get(), std::string_view(text).substr(from), from) &&
+              ::ftruncate(fd.Get(), static_cast<off_t>(text.size())) == 0 && ::fsync(fd.Get()) == 0;
+    return fd.Close() && ok;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseIniInteger(std::string_view text)
@@ -246,35 +382,33 @@ std::string SetIniValue(const std::string& text, std::string_view section, std::
 void WriteIniInteger(const std::string& path, std::string_view section, std::string_view key,
                      std::int32_t value)
 {
+    const auto target = FinalTarget(path);
+    if (!target)
+        CannotWrite(path);  // a loop of links has no file to write
+
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0))
+    const bool exists = ::stat(target->c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || ::access(target->c_str(), W_OK) != 0))
         CannotWrite(path);
 
-    const std::string old = ReadWholeFile(path).value_or(std::string());
+    const std::string old = ReadWholeFile(*target).value_or(std::string());
     if (exists && static_cast<std::size_t>(st.st_size) != old.size())
         CannotWrite(path);  // too large to rewrite safely: leave it alone
     const std::string text = SetIniValue(old, section, key, std::to_string(value));
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        CannotWrite(path);
-    bool ok = ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644) == 0;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
+    if (!exists) {
+        if (Replace(*target, text, nullptr) != Outcome::Written)
+            CannotWrite(path);
+        return;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    switch (Replace(*target, text, &st)) {
+    case Outcome::Written:
+        return;
+    case Outcome::Failed:
         CannotWrite(path);
+    case Outcome::NotThisWay:
+        if (!WriteInPlace(*target, old, text, st))
+            CannotWrite(path);
+        return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The remembered printer: its index in the printer list, kept in Settings.ini
-// beside the executable, section "Printer", key "Printer".
+// (beside the executable, or per user for an installed copy: SettingsLocation.h),
+// section "Printer", key "Printer".
 #include "Printer.h"
 
 #include <string>
@@ -13,5 +14,6 @@ std::string SettingsPath(const std::string& executableFolder);
 // returns its name for the printer line. Errors of the printer object pass on.
 std::string LoadSettings(TPrinterBase& printer, const std::string& path);
 
-// Stores the index of the current printer.
+// Stores the index of the current printer, creating the file's folder (mode 0700)
+// and its missing parents first.
 void SaveSettings(TPrinterBase& printer, const std::string& path);

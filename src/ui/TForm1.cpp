@@ -8,6 +8,7 @@
 #include "JvCheckListBox.h"
 #include "JvSpecialProgress.h"
 #include "Settings.h"
+#include "SettingsLocation.h"
 #include "TImage.h"
 #include "TPrintDialog.h"
 #include "TPrinter.h"
@@ -116,8 +117,7 @@ TForm1::TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent)
 }
 
 TForm1::TForm1(QWidget* parent)
-    : TForm1(std::make_unique<TPrinter>(), nullptr,
-             SettingsPath(QCoreApplication::applicationDirPath().toStdString()), parent)
+    : TForm1(std::make_unique<TPrinter>(), nullptr, SettingsPathOfThisProgram(), parent)
 {
 }
 

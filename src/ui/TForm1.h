@@ -21,7 +21,8 @@ class TForm1 : public QWidget {
 public:
     // The window on printer, remembering it in the settings file at settingsPath.
     TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent = nullptr);
-    // The window on a printer object of its own, with Settings.ini beside the executable.
+    // The window on a printer object of its own, with the program's Settings.ini
+    // (beside the executable, or the user's own for an installed copy).
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 

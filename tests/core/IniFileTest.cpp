@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +109,112 @@ TEST(IniFile, UnwritablePlacesFailWithThePathAndKeepTheFile)
     }
     EXPECT_THROW(WriteIniInteger((dir / "missing" / "Settings.ini").string(), "Printer", "Printer", 1), Exception);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
+
+// A settings file kept elsewhere through symbolic links (a dotfiles folder, one shared
+// file): the file at the end of the chain is written, and every link stays as it was.
+struct LinkCase {
+    std::string name;
+    // Links made in the folder: their path, and what they hold ("{dir}" is the folder).
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string target;  // the file the chain ends at; "" when writing must fail
+    bool targetExists = true;
+};
+
+void PrintTo(const LinkCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SettingsThroughLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(SettingsThroughLinks, WriteTheFileAtTheEndAndKeepTheLinks)
+{
+    const LinkCase& row = GetParam();
+    TempFolder dir;
+    for (const char* folder : {"app", "dotfiles", "dotfiles/sub"})
+        std::filesystem::create_directory(dir / folder);
+    const std::string kept = "; mine\n[Printer]\nPrinter=0\n";
+    if (!row.target.empty() && row.targetExists)
+        WriteText(dir / row.target, kept);
+    for (auto [link, to] : row.links) {
+        if (const auto at = to.find("{dir}"); at != std::string::npos)
+            to.replace(at, 5, dir.path().string());
+        std::filesystem::create_symlink(to, dir / link);
+    }
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto namesBefore = entries();
+    const std::string path = (dir / "app" / "Settings.ini").string();
+
+    if (row.target.empty()) {
+        try {
+            WriteIniInteger(path, "Printer", "Printer", 2);
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "In " + path + " kann nicht geschrieben werden");
+        }
+        EXPECT_EQ(entries(), namesBefore);
+    } else {
+        WriteIniInteger(path, "Printer", "Printer", 2);
+        EXPECT_EQ(ReadText(dir / row.target), row.targetExists ? "; mine\n[Printer]\nPrinter=2\n" : "[Printer]\nPrinter=2\n");
+        EXPECT_EQ(ReadIniInteger(path, "Printer", "Printer", -7), 2);
+        auto expected = namesBefore;
+        if (!row.targetExists) {
+            expected.push_back((dir / row.target).string());
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(entries(), expected) << "no temporary file left";
+    }
+    for (auto [link, to] : row.links) {
+        if (const auto at = to.find("{dir}"); at != std::string::npos)
+            to.replace(at, 5, dir.path().string());
+        ASSERT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+        EXPECT_EQ(std::filesystem::read_symlink(dir / link).string(), to) << link;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SettingsThroughLinks, testing::Values(
+    LinkCase{"absolute", {{"app/Settings.ini", "{dir}/dotfiles/Settings.ini"}}, "dotfiles/Settings.ini"},
+    LinkCase{"relative_chain",
+             {{"app/Settings.ini", "../dotfiles/current.ini"}, {"dotfiles/current.ini", "sub/Settings.ini"}},
+             "dotfiles/sub/Settings.ini"},
+    // A link whose file is not there yet: the file is made where the link points.
+    LinkCase{"dangling", {{"app/Settings.ini", "../dotfiles/new.ini"}}, "dotfiles/new.ini", false},
+    LinkCase{"dangling_into_a_missing_folder", {{"app/Settings.ini", "../nowhere/Settings.ini"}}, ""},
+    LinkCase{"loop", {{"app/Settings.ini", "other.ini"}, {"app/other.ini", "Settings.ini"}}, ""}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// Saving keeps the file the same as the user made it: a second hard link sees the new
+// text, and another user's file keeps its owner, group and permissions.
+TEST(IniFile, SavingKeepsHardLinksOwnerGroupAndPermissions)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TempFolder dir;
+    const auto path = dir / "Settings.ini";
+    WriteText(path, "[Printer]\nPrinter=0\n");
+    std::filesystem::create_hard_link(path, dir / "shared.ini");
+    WriteIniInteger(path.string(), "Printer", "Printer", 1);
+    EXPECT_EQ(ReadText(dir / "shared.ini"), "[Printer]\nPrinter=1\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+
+    const auto other = dir / "Other.ini";
+    WriteText(other, "[Printer]\nPrinter=0\n");
+    ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(other.c_str(), 0640), 0);
+    WriteIniInteger(other.string(), "Printer", "Printer", 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadText(other), "[Printer]\nPrinter=2\n");
 }
 
 TEST(Settings, PathHasTwoSeparatorsBeforeTheName)

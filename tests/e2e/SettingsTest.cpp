@@ -1,5 +1,6 @@
 // The printer choice through the print dialog and its memory in the settings file.
 #include "ProgramTest.h"
+#include "SettingsLocation.h"
 
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,32 @@ TEST_F(PrinterChoice, ChosenPrinterIsUsedAndRememberedFromOneStartToTheNext)
     EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
     EXPECT_EQ(printer->PrinterIndex(), 1);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// An installed copy (its executable in <prefix>/bin, the install marker in
+// <prefix>/share) keeps the choice in the user's configuration folder, made at the
+// first close, and writes nothing beside the executable.
+TEST_F(PrinterChoice, InstalledCopyRemembersThePrinterInTheUsersConfigurationFolder)
+{
+    const std::filesystem::path bin = folder / "usr" / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path marker = InstallMarker(bin.string());
+    std::filesystem::create_directories(marker.parent_path());
+    std::ofstream(marker) << "installed\n";
+    const std::filesystem::path config = folder / "home" / "config";
+    settingsPath = ChooseSettingsPath(bin.string(), config.string(), (folder / "home").string());
+    ASSERT_EQ(settingsPath, (config / "Korvadel" / "Settings.ini").string());
+
+    Start();
+    watcher.AnswerPrintDialog(QStringLiteral("Office-A4"));
+    form->Button3->click();
+    form->close();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(ReadText(settingsPath), "[Printer]\nPrinter=1\n");
+    EXPECT_TRUE(std::filesystem::is_empty(bin)) << "nothing beside the executable";
+
+    Start();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
 }
 
 TEST_F(PrinterChoice, CancellingTheDialogChangesNothing)

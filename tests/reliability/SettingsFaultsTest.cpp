@@ -125,6 +125,9 @@ struct SettingsFault {
     // exactly as before (checked always).
     std::function<std::string()> written = nullptr;
     ChildLimits limits = {};
+    // After a successful save the file is still the same file: inode, owner, group
+    // and permissions as before (written in place, not replaced).
+    bool sameFile = false;
     std::chrono::milliseconds timeBound = 10s;
     std::uint64_t memoryBound = 32 * MiB;
 };
@@ -160,6 +163,8 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
     row.make(folder);
     const std::string path = SettingsPath(folder.path().string());
     const std::string before = Fingerprint(FileIn(folder));
+    struct stat statBefore {};
+    ::stat(FileIn(folder).c_str(), &statBefore);
     const std::set<std::string> namesBefore = Names(folder);
 
     const BoundedOutcome outcome = RunBounded(
@@ -195,6 +200,14 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
     else
         EXPECT_EQ(Fingerprint(FileIn(folder)), before) << "the file must stay as it was";
     EXPECT_EQ(Names(folder), namesBefore) << "no temp file may stay behind";
+    if (row.sameFile) {
+        struct stat after {};
+        ASSERT_EQ(::stat(FileIn(folder).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, statBefore.st_ino);
+        EXPECT_EQ(after.st_uid, statBefore.st_uid);
+        EXPECT_EQ(after.st_gid, statBefore.st_gid);
+        EXPECT_EQ(after.st_mode, statBefore.st_mode);
+    }
 }
 
 const std::string kDefault = "load: Beta";
@@ -239,22 +252,40 @@ INSTANTIATE_TEST_SUITE_P(
                               throw std::runtime_error("mkfifo failed");
                       },
                       kDefault, kCannotWrite},
+        // A loop of links names no file: the link stays as it is.
         SettingsFault{"symlink_to_itself", [](const TempFolder& f) { fs::create_symlink(FileIn(f), FileIn(f)); },
-                      kDefault, kSaved, [] { return std::string("[Printer]\nPrinter=1\n"); }},
+                      kDefault, kCannotWrite},
         SettingsFault{"read_only_file",
                       [](const TempFolder& f) {
                           WriteText(FileIn(f), "[Printer]\nPrinter=2\n");
                           fs::permissions(FileIn(f), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
                       },
                       kStored, kCannotWrite, nullptr, AsNobody()},
+        // The one file an administrator made writable in a folder the user may not
+        // write: written in place, shorter and longer than before.
         SettingsFault{"read_only_folder",
                       [](const TempFolder& f) {
-                          WriteText(FileIn(f), "[Printer]\nPrinter=0\n");
+                          WriteText(FileIn(f), "; shared\n[Printer]\nPrinter=$0\n");
                           fs::permissions(FileIn(f), fs::perms::all);
-                          fs::permissions(f.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                        fs::perms::others_read | fs::perms::others_exec);
                       },
-                      "load: Alpha", kCannotWrite, nullptr, AsNobody()},
+                      "load: Alpha", kSaved, [] { return std::string("; shared\n[Printer]\nPrinter=0\n"); },
+                      AsNobody(), true},
+        SettingsFault{"read_only_folder_own_file",
+                      [](const TempFolder& f) {
+                          WriteText(FileIn(f), "[Printer]\nPrinter=\n; end\n");
+                          if (::chown(FileIn(f).c_str(), kNobody, kNobody) != 0)
+                              throw std::runtime_error("chown failed");
+                      },
+                      kDefault, kSaved, [] { return std::string("[Printer]\nPrinter=1\n; end\n"); }, AsNobody(),
+                      true},
+        // Replacing another user's file would make it ours: it is written in place.
+        SettingsFault{"others_file_in_a_folder_for_everyone",
+                      [](const TempFolder& f) {
+                          WriteText(FileIn(f), "[Printer]\nPrinter=0x2\n");
+                          fs::permissions(FileIn(f), fs::perms::all);
+                          fs::permissions(f.path(), fs::perms::all);
+                      },
+                      kStored, kSaved, [] { return std::string("[Printer]\nPrinter=2\n"); }, AsNobody(), true},
         SettingsFault{"disk_full",
                       [](const TempFolder& f) { WriteText(FileIn(f), "; written by hand\n[Printer]\nPrinter=0\n"); },
                       "load: Alpha", kCannotWrite, nullptr, FullDisk()}),

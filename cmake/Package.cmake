@@ -7,9 +7,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Korvadel developers")
 set(CPACK_PACKAGE_CONTACT "The Korvadel developers <info@korvadel.de>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the TIFF images of a folder in batches")
+# The first line of the package's description is the summary above.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "print the TIFF images of a folder in batches
-Korvadel lists the TIFF images of a folder, each with a check box, and prints
+    "Korvadel lists the TIFF images of a folder, each with a check box, and prints
 every ticked file as a one-page job of its own through CUPS, on this computer
 or on a print server: fitted to the printable area of the page (optionally
 centred) or pixel for pixel at the printer's own resolution. Its window has

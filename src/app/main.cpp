@@ -2,6 +2,7 @@
 #include "TiffLoader.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -33,6 +34,15 @@ int main(int argc, char* argv[])
     }
     SilenceTiffMessages();
     QApplication application(argc, argv);
+    // The menu entry's name: Wayland compositors find the window's menu entry and
+    // icon by it, X11 desktops group the window under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORVADEL_APP_ID));
+    // The installed icon from the icon theme; run from the build folder, the copy
+    // built into the program.
+    QIcon builtIn;
+    for (const int size : {16, 32, 48, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1x%1/apps/" KORVADEL_APP_ID ".png").arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KORVADEL_APP_ID), builtIn));
 
     // Qt's own dialogs (folder, print, message box) speak the system's language.
     QTranslator qtTexts;

@@ -31,7 +31,7 @@ TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height)
     return bitmap;
 }
 
-PrintSystemTest::PrintSystemTest()
+PrintSystemTest::PrintSystemTest(PrivateCups::Listen listen) : cups_(listen)
 {
     fs::create_directory(folder_ / "tmp");
     setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);

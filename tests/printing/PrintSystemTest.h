@@ -54,7 +54,7 @@ TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height);
 
 class PrintSystemTest : public ::testing::Test {
 protected:
-    PrintSystemTest();
+    explicit PrintSystemTest(PrivateCups::Listen listen = PrivateCups::Listen::Socket);
     ~PrintSystemTest() override;
 
     // Files left in the temp folder Qt and the printer object use.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -108,6 +110,38 @@ bool SocketAnswers(const std::string& path)
     return ok;
 }
 
+bool PortAnswers(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+// A TCP port on 127.0.0.1 that nobody listens on: the kernel's choice for port 0.
+int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(fd);
+    if (!ok)
+        throw std::runtime_error(std::string("no free port on 127.0.0.1: ") + std::strerror(errno));
+    return ntohs(address.sin_port);
+}
+
 struct HttpCloser {
     void operator()(http_t* http) const { httpClose(http); }
 };
@@ -117,8 +151,10 @@ struct IppDeleter {
 
 }  // namespace
 
-PrivateCups::PrivateCups()
+PrivateCups::PrivateCups(Listen listen)
 {
+    if (listen == Listen::SocketAndLoopback)
+        port_ = FreeLoopbackPort();
     // cupsd refuses a socket path longer than sockaddr_un allows: keep the folder short.
     char pattern[] = "/tmp/kvcups-XXXXXX";
     if (!mkdtemp(pattern))
@@ -173,9 +209,16 @@ std::string PrivateCups::Server() const
     return (folder_ / "cups.sock").string();
 }
 
+std::string PrivateCups::LoopbackServer() const
+{
+    return port_ ? "127.0.0.1:" + std::to_string(port_) : std::string();
+}
+
 void PrivateCups::WriteConfiguration() const
 {
     const std::string dir = folder_.string();
+    // Over TCP, too, every client on this machine may do everything (the policy below).
+    const std::string loopback = port_ ? "Listen " + LoopbackServer() + "\n" : std::string();
     WriteFile(folder_ / "cups-files.conf",
               "ServerRoot " + dir + "\n"
               "RequestRoot " + dir + "/spool\n"
@@ -192,7 +235,7 @@ void PrivateCups::WriteConfiguration() const
     WriteFile(folder_ / "cupsd.conf",
               "LogLevel warn\n"
               "MaxLogSize 0\n"
-              "Listen " + Server() + "\n"
+              "Listen " + Server() + "\n" + loopback +
               "Browsing Off\n"
               "WebInterface No\n"
               "DefaultAuthType None\n"
@@ -231,7 +274,7 @@ void PrivateCups::StartScheduler()
 
     // Wait until the scheduler listens (it reads its configuration first).
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!SocketAnswers(Server())) {
+    while (!SocketAnswers(Server()) || (port_ && !PortAnswers(port_))) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -239,7 +282,7 @@ void PrivateCups::StartScheduler()
                                      ReadFile(folder_ / "log" / "error_log"));
         }
         if (std::chrono::steady_clock::now() > giveUp)
-            throw std::runtime_error("cupsd does not answer on " + Server());
+            throw std::runtime_error("cupsd does not answer on " + Server() + " " + LoopbackServer());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

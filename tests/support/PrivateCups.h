@@ -12,6 +12,11 @@
 //   ... print ...
 //   auto jobs = cups.Jobs();                            // read back what arrived
 //
+// With Listen::SocketAndLoopback the scheduler also listens on 127.0.0.1 at a free
+// TCP port (LoopbackServer(), "127.0.0.1:<port>"), as a print server on another
+// machine would; CUPS_SERVER still names the socket, and the helpers below always
+// use the socket.
+//
 // Queues write to file:///dev/null; every submitted document stays in the spool
 // (PreserveJobFiles), so Jobs() can hand out its path. Failures of the helpers throw
 // std::runtime_error with the tool's output. Needs root (cupsd runs its filters as lp).
@@ -29,6 +34,7 @@ public:
     // A4300dpi:     a small PPD written into the folder: 300 dpi, A4 default (Letter
     //               offered too), 12 pt margins all round.
     enum class Model { Letter600dpi, A4300dpi };
+    enum class Listen { Socket, SocketAndLoopback };
 
     struct Job {
         int id = 0;
@@ -42,7 +48,7 @@ public:
     };
 
     // Starts the scheduler and waits until its socket answers. Throws when it cannot.
-    PrivateCups();
+    explicit PrivateCups(Listen listen = Listen::Socket);
     // Stops the scheduler, removes the folder, restores CUPS_SERVER.
     ~PrivateCups();
     PrivateCups(const PrivateCups&) = delete;
@@ -52,6 +58,8 @@ public:
     // The socket path, the value CUPS_SERVER holds while the object lives.
     std::string Server() const;
     bool Running() const { return pid_ > 0; }
+    // "127.0.0.1:<port>" with Listen::SocketAndLoopback, else empty.
+    std::string LoopbackServer() const;
 
     void AddQueue(const std::string& name, Model model);
     void DeleteQueue(const std::string& name);
@@ -80,6 +88,7 @@ private:
 
     std::filesystem::path folder_;
     pid_t pid_ = -1;
+    int port_ = 0;  // the loopback port, 0 without one
     std::map<std::string, Model> models_;
     bool hadServer_ = false;
     std::string previousServer_;

@@ -23,11 +23,12 @@ constexpr std::uint64_t kNoLimitFrom = 1ull << 62;
 std::uint64_t SystemAvailable(const fs::path& root)
 {
     std::ifstream meminfo(root / "proc/meminfo");
-    std::string key;
-    std::uint64_t kilobytes = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes >> unit) {
-        if (key == "MemAvailable:")
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        std::uint64_t kilobytes = 0;
+        if (fields >> key >> kilobytes && key == "MemAvailable:")
             return kilobytes * 1024;
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -49,11 +50,15 @@ bool ReadNumber(const fs::path& file, std::uint64_t& value)
 // no mark; so does a path outside the hierarchy.
 std::uint64_t RoomUpTo(fs::path top, const std::string& path, const char* limitName, const char* usageName)
 {
-    top = top.lexically_normal();
-    fs::path folder = (top / fs::path(path).relative_path()).lexically_normal();
-    const fs::path inside = folder.lexically_relative(top);
-    if (inside.empty() || *inside.begin() == "..")
+    const fs::path inside = fs::path(path).relative_path().lexically_normal();
+    if (!inside.empty() && *inside.begin() == "..")
         return kUnlimited;
+    top = top.lexically_normal();
+    if (!top.has_filename())
+        top = top.parent_path();
+    fs::path folder = (top / inside).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
     std::uint64_t room = kUnlimited;
     for (;;) {
         std::uint64_t limit = 0;

@@ -87,15 +87,22 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
 
 }  // namespace
 
+unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads)
+{
+    const std::uint32_t unitRows = UnitRows(tif, height);
+    const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
+    return std::min<std::uint32_t>(std::max(threads, 1u), units);
+}
+
 bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const std::string& name,
                    std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads)
 {
     const std::uint32_t height = bitmap.Height();
-    const std::uint32_t unitRows = UnitRows(tif, height);
-    const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
-    const std::uint32_t count = std::min<std::uint32_t>(std::max(threads, 1u), units);
+    const std::uint32_t count = BandCount(tif, height, threads);
     if (count < 2)
         return false;
+    const std::uint32_t unitRows = UnitRows(tif, height);
+    const std::uint32_t units = (height + unitRows - 1) / unitRows;
 
     std::vector<Band> bands(count);
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string>
 
+// How many bands DecodeInBands splits the first image of tif, height rows high, into
+// with up to `threads` threads; below 2 it does not split it. Each band decodes through
+// strip or tile buffers of its own.
+unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads);
+
 // Decodes the first image of the TIFF in data[0, size), open as tif (which tells how
 // the image is laid out), into bitmap, which must already have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
 // error 0) followed by SwapRedBlue would, in up to `threads` bands. Returns false

@@ -27,10 +27,6 @@ inline constexpr ImageLimits kImageLimits{
 // can hold it and that much more.
 inline constexpr std::uint64_t kPrintHeadroomPercent = 150;
 
-// Memory the system can still give us: MemAvailable, lowered by the remaining room
-// of the process's cgroup when it has a limit. Without /proc, the free pages.
-std::uint64_t AvailableMemoryBytes();
-
 // Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the
 // printing head-room added, within availableBytes. 64-bit arithmetic throughout.
 bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes,

@@ -1,5 +1,6 @@
 #include "TiffLoader.h"
 
+#include "AvailableMemory.h"
 #include "BandDecode.h"
 #include "Cores.h"
 #include "Exception.h"
@@ -29,11 +30,11 @@ void IgnoreMessage(const char*, const char*, va_list)
     throw Exception("Unable to create TJclBitmap32 buffer");
 }
 
-// Whether the strip or tile buffers libtiff's RGBA conversion allocates stay within
-// maxBytes. Larger ones are not decoded at all and leave the bitmap white, as when
-// libtiff gets no memory for them; this also keeps clear of libtiff's 32-bit size
-// arithmetic on absurd tile and strip sizes.
-bool DecodeBuffersFit(TIFF* tif, std::uint64_t maxBytes)
+// The strip or tile buffers one pass of libtiff's RGBA conversion allocates; 0 when
+// they exceed maxBytes. Such images are not decoded at all and leave the bitmap white,
+// as when libtiff gets no memory for them; this also keeps clear of libtiff's 32-bit
+// size arithmetic on absurd tile and strip sizes.
+std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
 {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     std::uint16_t samples = 1;
@@ -41,7 +42,7 @@ bool DecodeBuffersFit(TIFF* tif, std::uint64_t maxBytes)
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const std::uint64_t unit = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
     const std::uint64_t buffers = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint64_t>(samples, 1) : 1;
-    return unit != 0 && unit <= maxBytes / buffers;
+    return unit != 0 && unit <= maxBytes / buffers ? unit * buffers : 0;
 }
 
 }  // namespace
@@ -73,9 +74,23 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     if (width == 0 || height == 0)
         ThrowCannotOpen(nameForMessages);
 
+    // Large images are decoded in bands on every core, when their strips allow it,
+    // each band through decode buffers of its own. The bitmap, the printing head-room
+    // and the decode buffers must fit in what the machine has left; when the buffers of
+    // all bands do not but those of one pass do, the image is decoded in one piece.
+    const std::uint64_t passBytes = DecodeBufferBytes(tif.get(), limits.maxLibtiffAllocBytes);
+    unsigned bands = passBytes != 0 && std::uint64_t(width) * height >= kBandMinPixels
+                         ? BandCount(tif.get(), height, UsableCores())
+                         : 1;
+    const std::uint64_t available = AvailableMemoryBytes();
+    const auto fitsBeside = [&](std::uint64_t buffers) {
+        return BitmapFits(width, height, available > buffers ? available - buffers : 0, limits);
+    };
+    if (bands > 1 && !fitsBeside(bands * passBytes))
+        bands = 1;
     // Refused before anything is allocated; on every throw the handle closes and the
     // caller's bitmap is as it was.
-    if (!BitmapFits(width, height, AvailableMemoryBytes(), limits))
+    if (!fitsBeside(passBytes))
         ThrowCannotSize();
     try {
         bitmap.SetSize(width, height);  // white
@@ -85,11 +100,9 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
     // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
-    // Large images are decoded in bands on every core, when their strips allow it.
-    if (!DecodeBuffersFit(tif.get(), limits.maxLibtiffAllocBytes))
+    if (passBytes == 0)
         return;
-    if (std::uint64_t(width) * height >= kBandMinPixels &&
-        DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, UsableCores()))
+    if (bands > 1 && DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, bands))
         return;
     TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
     tif.reset();

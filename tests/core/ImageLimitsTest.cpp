@@ -44,12 +44,4 @@ TEST(ImageLimits, SmallerLimitsAreHonoured)
     EXPECT_FALSE(BitmapFits(10, 101, ~0ull, small));
 }
 
-TEST(ImageLimits, AvailableMemoryIsReported)
-{
-    // Every machine that runs the tests has some memory free, and none has 2^60 bytes.
-    const std::uint64_t available = AvailableMemoryBytes();
-    EXPECT_GT(available, 0u);
-    EXPECT_LT(available, 1ull << 60);
-}
-
 }  // namespace

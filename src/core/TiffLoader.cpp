@@ -26,7 +26,7 @@ void IgnoreMessage(const char*, const char*, va_list)
 
 [[noreturn]] void ThrowCannotSize()
 {
-    throw Exception("Unable to create TJclBitmap32 buffer");
+    throw Exception(kCannotCreateBitmap);
 }
 
 // Whether the strip or tile buffers libtiff's RGBA conversion allocates stay within

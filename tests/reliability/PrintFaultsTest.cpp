@@ -33,7 +33,7 @@ bool WholePdf(const fs::path& path)
     return text.rfind("%PDF-", 0) == 0 && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
 }
 
-enum class Fault { None, StopScheduler, Reject, Disable, DeleteQueue };
+enum class Fault { None, StopScheduler, Reject, Disable, DeleteQueue, RemoveTempFolder };
 enum class When {
     BeforeRun,           // after the printer list was read and the printer chosen
     AfterFirstFile,      // between the first and the second file
@@ -103,6 +103,8 @@ protected:
     std::vector<std::string> TempFiles() const
     {
         std::vector<std::string> files;
+        if (!fs::exists(folder_ / "tmp"))
+            return files;
         for (const auto& entry : fs::directory_iterator(folder_ / "tmp"))
             files.push_back(entry.path().filename().string());
         return files;
@@ -140,6 +142,9 @@ protected:
             break;
         case Fault::DeleteQueue:
             cups_.DeleteQueue(kQueue);
+            break;
+        case Fault::RemoveTempFolder:
+            fs::remove_all(folder_ / "tmp");
             break;
         }
     }
@@ -208,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintFault{"no_fault", Fault::None, When::BeforeRun, std::nullopt, 3, {kCompleted}},
         // The message the printer object gives for an unreachable scheduler everywhere.
         PrintFault{"scheduler_stopped_between_files", Fault::StopScheduler, When::AfterFirstFile,
-                   "Systemfehler.  Code: 1282.\nHost is down", 1, {}},
+                   "Systemfehler.  Code: 1282.\nDer Rechner ist nicht aktiv", 1, {}},
         // The connection breaks off under the upload; libcups reports it as internal error.
         PrintFault{"scheduler_stopped_while_sending", Fault::StopScheduler, When::WhileSendingSecond,
                    "Systemfehler.  Code: 1280.\nBroken pipe", 1, {}},
@@ -228,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Its resolution is known from the first file: the job is refused by CUPS. Deleting
         // a queue makes CUPS forget its jobs, the printed first one included.
         PrintFault{"printer_deleted_after_the_first_file", Fault::DeleteQueue, When::AfterFirstFile,
-                   "The printer or class does not exist.", 0, {}}),
+                   "The printer or class does not exist.", 0, {}},
+        // The page cannot be written: the system's error in its German wording.
+        PrintFault{"temp_folder_removed_after_the_first_file", Fault::RemoveTempFolder, When::AfterFirstFile,
+                   "Systemfehler.  Code: 2.\nDatei oder Verzeichnis nicht gefunden", 1, {kCompleted}}),
     [](const ::testing::TestParamInfo<PrintFault>& info) { return info.param.name; });
 
 }  // namespace

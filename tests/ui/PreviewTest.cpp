@@ -113,13 +113,13 @@ TEST_F(Preview, RowTooWideForThePictureIsRefusedWithTheLoadersMessageAndFreed)
 
     const std::uint64_t before = ResidentBytes();
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_End);  // the wide file, last in the list
-    ASSERT_EQ(watcher.Boxes().size(), 1u);
-    EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Unable to create TJclBitmap32 buffer."));
-    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 #if !defined(__SANITIZE_ADDRESS__)
     // The white bitmap was touched in full; freed, it leaves nothing resident. (Under
     // AddressSanitizer its heap keeps freed blocks; LeakSanitizer watches them there.)
     EXPECT_LT(ResidentBytes(), before + 100'000'000) << "the bitmap was not freed";
 #endif
+    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Unable to create TJclBitmap32 buffer."));
 }

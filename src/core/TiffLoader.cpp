@@ -27,7 +27,7 @@ void IgnoreMessage(const char*, const char*, va_list)
 
 [[noreturn]] void ThrowCannotSize()
 {
-    throw Exception("Unable to create TJclBitmap32 buffer");
+    throw Exception(kCannotCreateBitmap);
 }
 
 // The strip or tile buffers one pass of libtiff's RGBA conversion allocates; 0 when

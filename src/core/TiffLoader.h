@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// The loader's message for a bitmap that cannot be had.
+inline constexpr const char* kCannotCreateBitmap = "Unable to create TJclBitmap32 buffer";
+
 // Silences libtiff's global error and warning handlers; call once at program start.
 void SilenceTiffMessages();
 

@@ -3,9 +3,13 @@
 // layout of QImage::Format_RGB32 (the alpha byte is ignored). The image borrows the
 // bitmap's memory: it must not outlive the bitmap, and it is read-only.
 #include "Bitmap.h"
+#include "Exception.h"
 #include "Rect.h"
+#include "TiffLoader.h"
 
 #include <QImage>
+
+#include <memory>
 
 inline QImage BitmapImage(const TBitmap& bitmap)
 {
@@ -25,13 +29,20 @@ inline QImage BitmapImage(const TBitmap& bitmap, const TRect& part)
 }
 
 // The bitmap's pixels as a QImage that owns them: the bitmap is moved into the image
-// and freed with its last copy. No pixel is copied.
+// and freed with its last copy. No pixel is copied. A bitmap QImage cannot describe
+// (a row of more than about 67 million pixels) is freed at once and refused with the
+// loader's message.
 inline QImage BitmapImageOwning(TBitmap&& bitmap)
 {
     if (bitmap.Empty())
         return QImage();
-    auto* owner = new TBitmap(std::move(bitmap));
-    return QImage(reinterpret_cast<uchar*>(owner->Pixels()), int(owner->Width()), int(owner->Height()),
-                  qsizetype(owner->Width()) * 4, QImage::Format_RGB32,
-                  [](void* info) { delete static_cast<TBitmap*>(info); }, owner);
+    auto owner = std::make_unique<TBitmap>(std::move(bitmap));
+    QImage image(reinterpret_cast<uchar*>(owner->Pixels()), int(owner->Width()), int(owner->Height()),
+                 qsizetype(owner->Width()) * 4, QImage::Format_RGB32,
+                 [](void* info) { delete static_cast<TBitmap*>(info); }, owner.get());
+    // Qt calls the clean-up only for an image it made.
+    if (image.isNull())
+        throw Exception(kCannotCreateBitmap);
+    owner.release();
+    return image;
 }

@@ -1,7 +1,8 @@
 #include "CupsConnection.h"
 
+#include "SystemMessage.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
@@ -13,12 +14,12 @@ CupsConnection::CupsConnection()
     // its reason in the object, where closing it cannot overwrite it as it does errno.
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
     if (!http_) {
-        failure_ = std::strerror(errno ? errno : EHOSTUNREACH);
+        failure_ = SystemText(errno ? errno : EHOSTUNREACH);
         return;
     }
     if (httpReconnect2(http_, kConnectTimeoutMs, nullptr) != 0) {
         const int error = httpError(http_);
-        failure_ = std::strerror(error ? error : ECONNREFUSED);
+        failure_ = SystemText(error ? error : ECONNREFUSED);
         httpClose(http_);
         http_ = nullptr;
     }

@@ -15,7 +15,7 @@ public:
 
     explicit operator bool() const { return http_ != nullptr; }
     http_t* get() const { return http_; }
-    // Why the connection could not be made (the system's text).
+    // Why the connection could not be made (the system's text, in German).
     const std::string& Failure() const { return failure_; }
 
 private:

@@ -4,10 +4,10 @@
 #include "Exception.h"
 #include "PrintReadyQueue.h"
 #include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -80,7 +80,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
-        throw Exception(std::strerror(errno));
+        throw Exception(SystemMessage(errno));
 
     CupsConnection connection;
     if (!connection)  // the scheduler is gone: the same text as for the default printer
@@ -122,7 +122,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     // Finishing also reads the scheduler's answer; after a failed write it reports why.
     const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), dest.Info());
     if (readFailed)
-        throw Exception(std::strerror(EIO));
+        throw Exception(SystemMessage(EIO));
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING)
         ThrowCupsError();
     guard.Commit();

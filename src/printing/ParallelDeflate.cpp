@@ -1,6 +1,8 @@
 #include "ParallelDeflate.h"
 
 #include "Cores.h"
+#include "Exception.h"
+#include "PrinterErrors.h"
 
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -38,6 +39,11 @@ struct Band {
     std::uint32_t adler = 1;  // of the band's rows
 };
 
+// ISA-L allocates nothing of its own: it works in the memory it is given, the output
+// block and the level buffer, and stops short only when that does not do (or when it
+// is handed a state it cannot work with, which these fixed settings rule out). Such a
+// stop is reported as the platform's out-of-memory error, as every other failure of
+// preparing the image is.
 void CompressBand(Band& band, std::size_t rowBytes, const PackRows& pack)
 {
     band.out.block = LargeBlock(OutputBound(band.rows * rowBytes));
@@ -69,10 +75,10 @@ void CompressBand(Band& band, std::size_t rowBytes, const PackRows& pack)
         const std::size_t room = band.out.block.Size() - std::size_t(stream.next_out - band.out.block.Bytes());
         stream.avail_out = std::uint32_t(std::min<std::size_t>(room, UINT32_MAX));
         if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0)
-            throw std::runtime_error("deflate failed");
+            throw Exception(kOutOfMemory);
     } while (row < band.rows);
     if (band.last && stream.internal_state.state != ZSTATE_END)
-        throw std::runtime_error("deflate did not finish");
+        throw Exception(kOutOfMemory);
     band.out.size = std::size_t(stream.next_out - band.out.block.Bytes());
 }
 

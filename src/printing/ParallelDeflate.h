@@ -31,5 +31,6 @@ using PackRows = std::function<void(std::size_t first, std::size_t count, std::u
 
 // Compresses rows x rowBytes bytes produced by pack, in at most `threads` bands (and
 // at most 8).
-// Throws std::bad_alloc when memory runs out.
+// Throws std::bad_alloc when memory runs out, and Exception("Zu wenig Arbeitsspeicher")
+// when the compressor stops short.
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads);

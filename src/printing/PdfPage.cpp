@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "ImageForPdf.h"
 #include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,7 +23,7 @@ constexpr auto kIdleInterval = std::chrono::milliseconds(15);
 
 [[noreturn]] void ThrowSystemError(int error)
 {
-    throw Exception(std::strerror(error));
+    throw Exception(SystemMessage(error));
 }
 
 // Numbers in PDF syntax, whatever the C locale says.

@@ -1,16 +1,19 @@
 #include "PrintDocument.h"
 
 #include "Exception.h"
+#include "SystemMessage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 
+#include <cerrno>
+
 TPrintDocument::TPrintDocument(QPrinter& device, const TRect& printable, const std::function<void()>& idle)
 {
     file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/korvadel-job-XXXXXX"));
-    if (!file_.open())
-        throw Exception(file_.errorString().toStdString());
+    if (!file_.open())  // errno still tells why
+        throw Exception(SystemMessage(errno ? errno : EIO));
     file_.close();
 
     // The paper as the device has it, turned with the orientation, in whole points;

@@ -1,12 +1,21 @@
 #include "ErrorBox.h"
 
 #include "ErrorText.h"
+#include "Exception.h"
+#include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
 #include <exception>
 #include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+constexpr const char* kUnknownError = "Unbekannter Fehler";
+}
 
 void ShowErrorBox(QWidget* parent, const std::string& message)
 {
@@ -23,12 +32,20 @@ void ShowCurrentException(QWidget* parent) noexcept
     try {
         try {
             throw;
-        } catch (const std::bad_alloc&) {
-            ShowErrorBox(parent, "Zu wenig Arbeitsspeicher");
-        } catch (const std::exception& error) {
+        } catch (const Exception& error) {
             ShowErrorBox(parent, error.what());
+        } catch (const std::bad_alloc&) {
+            ShowErrorBox(parent, kOutOfMemory);
+        } catch (const std::length_error&) {  // a container asked for more than it can hold
+            ShowErrorBox(parent, kOutOfMemory);
+        } catch (const std::system_error& error) {
+            const std::error_category& category = error.code().category();
+            const bool errnoValue = category == std::generic_category() || category == std::system_category();
+            ShowErrorBox(parent, errnoValue ? SystemMessage(error.code().value()) : kUnknownError);
         } catch (...) {
-            ShowErrorBox(parent, "Unbekannter Fehler");
+            // Other exceptions of the libraries carry English texts of their own, which
+            // the user is not shown.
+            ShowErrorBox(parent, kUnknownError);
         }
     } catch (...) {
         // Not even the box could be shown (out of memory): the handler has ended

@@ -9,6 +9,8 @@ class QWidget;
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
 // Shows the exception being handled in the error box; to be called inside a catch.
+// The program's own exceptions show their text, a lack of memory and the system's
+// errors their German wording, anything else "Unbekannter Fehler".
 void ShowCurrentException(QWidget* parent) noexcept;
 
 // Runs a handler and shows any exception that leaves it in the error box, so that no

@@ -10,7 +10,7 @@
 
 int FormPrintRun::EntryCount() { return form_.JvCheckListBox1->Count(); }
 bool FormPrintRun::Checked(int index) { return form_.JvCheckListBox1->Checked(index); }
-std::string FormPrintRun::Entry(int index) { return form_.JvCheckListBox1->Item(index).toStdString(); }
+std::string FormPrintRun::Entry(int index) { return form_.JvCheckListBox1->Path(index); }
 bool FormPrintRun::FitToPage() { return form_.CheckBox2->isChecked(); }
 bool FormPrintRun::CenterImages() { return form_.CheckBox3->isChecked(); }
 std::string FormPrintRun::PrinterLine() { return form_.Label2->text().toStdString(); }

@@ -3,10 +3,13 @@
 #include "CheckListDelegate.h"
 #include "Exception.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
+// Where an entry keeps its path's bytes.
+constexpr int PathRole = Qt::UserRole;
 // Letters typed closer together than this extend the text searched for.
 constexpr qint64 TypeAheadMilliseconds = 500;
 }
@@ -41,6 +44,11 @@ QString JvCheckListBox::Item(int index) const
     return CheckedItem(index)->text();
 }
 
+std::string JvCheckListBox::Path(int index) const
+{
+    return CheckedItem(index)->data(PathRole).toByteArray().toStdString();
+}
+
 bool JvCheckListBox::Checked(int index) const
 {
     return CheckedItem(index)->checkState() == Qt::Checked;
@@ -70,14 +78,21 @@ void JvCheckListBox::Clear()
     clear();
 }
 
-void JvCheckListBox::Add(const QString& text)
+void JvCheckListBox::AddPath(const std::string& path)
 {
+    const QByteArray bytes = QByteArray::fromStdString(path);
     // Not user-checkable for Qt: the list toggles marks itself, so that Qt's own
     // handling cannot toggle twice.
-    auto* entry = new QListWidgetItem(text);
+    auto* entry = new QListWidgetItem(QString::fromUtf8(bytes));
+    entry->setData(PathRole, bytes);
     entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     entry->setCheckState(Qt::Unchecked);
     addItem(entry);
+}
+
+void JvCheckListBox::Add(const QString& text)
+{
+    AddPath(QFile::encodeName(text).toStdString());
 }
 
 void JvCheckListBox::Toggle(QListWidgetItem* entry)

@@ -2,8 +2,12 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 
+#include <string>
+
 // The file list: one entry per line with a check box, one selected entry at a time,
-// kept in the order added. Click() fires whenever the user selects with the mouse or
+// kept in the order added. Each entry holds a file's path as bytes, exactly as the file
+// system gave it, and shows it as text: valid UTF-8 as it is, every invalid byte
+// sequence as the replacement character, as file managers show such names. Click() fires whenever the user selects with the mouse or
 // the keyboard; toggling a check mark fires nothing.
 class JvCheckListBox : public QListWidget {
     Q_OBJECT
@@ -14,13 +18,17 @@ public:
     // Item, Checked and SetChecked throw Exception("Listenindex überschreitet das
     // Maximum (<index>)") for an index outside 0..Count()-1.
     QString Item(int index) const;
+    // The entry's path as bytes, for opening the file.
+    std::string Path(int index) const;
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
     // The selected entry, -1 when none is.
     int ItemIndex() const;
     void SetItemIndex(int index);
     void Clear();
-    // Appends an unchecked entry.
+    // Appends an unchecked entry for the path with these bytes.
+    void AddPath(const std::string& path);
+    // Appends an unchecked entry for the path written as text.
     void Add(const QString& text);
 
 signals:

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -208,10 +209,11 @@ void TForm1::Button1Click()
         return;
     Label1->setText(JvBrowseForFolderDialog1->Directory());
     JvCheckListBox1->Clear();
+    // The folder from the dialog is text; the file names stay the bytes the folder holds.
     std::vector<std::string> files;
-    CollectFiles(files, (Label1->text() + QLatin1Char('/')).toStdString(), "*.tif", false);
+    CollectFiles(files, QFile::encodeName(Label1->text() + QLatin1Char('/')).toStdString(), "*.tif", false);
     for (const std::string& file : files)
-        JvCheckListBox1->Add(QString::fromStdString(file));
+        JvCheckListBox1->AddPath(file);
 }
 
 void TForm1::JvCheckListBox1Click()
@@ -219,11 +221,11 @@ void TForm1::JvCheckListBox1Click()
     if (CheckBox1->isChecked())
         return;
     const int index = JvCheckListBox1->ItemIndex();
-    if (index < 0 || JvCheckListBox1->Item(index).isEmpty())
+    if (index < 0 || JvCheckListBox1->Path(index).empty())
         return;
     TBitmap bitmap;
     WaitCursor busy;
-    LoadTiffBitmap(JvCheckListBox1->Item(index).toStdString(), bitmap);
+    LoadTiffBitmap(JvCheckListBox1->Path(index), bitmap);
     // The picture takes the decoded pixels over instead of copying them.
     Image1->SetPicture(BitmapImageOwning(std::move(bitmap)));
 }

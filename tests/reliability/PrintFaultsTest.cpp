@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -33,7 +35,7 @@ bool WholePdf(const fs::path& path)
     return text.rfind("%PDF-", 0) == 0 && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
 }
 
-enum class Fault { None, StopScheduler, Reject, Disable, DeleteQueue };
+enum class Fault { None, StopScheduler, Reject, Disable, DeleteQueue, FullTempFolder };
 enum class When {
     BeforeRun,           // after the printer list was read and the printer chosen
     AfterFirstFile,      // between the first and the second file
@@ -69,7 +71,19 @@ protected:
         cups_.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
         cups_.SetDefault("Office-A4");
     }
-    ~PrintFaults() override { unsetenv("TMPDIR"); }
+    ~PrintFaults() override
+    {
+        if (mounted_)
+            umount2((folder_ / "tmp").c_str(), MNT_DETACH);
+        unsetenv("TMPDIR");
+    }
+
+    // A file system of one page over the temp folder: a page's job file fills it.
+    bool MountFullTempFolder()
+    {
+        mounted_ = mount("tmpfs", (folder_ / "tmp").c_str(), "tmpfs", 0, "size=4k") == 0;
+        return mounted_;
+    }
 
     // count files of width x height; noise makes a document larger than one chunk
     // of the upload.
@@ -141,17 +155,22 @@ protected:
         case Fault::DeleteQueue:
             cups_.DeleteQueue(kQueue);
             break;
+        case Fault::FullTempFolder:
+            break;  // mounted before the run
         }
     }
 
     TempFolder folder_;
     PrivateCups cups_;
     std::chrono::steady_clock::time_point faultAt_;
+    bool mounted_ = false;
 };
 
 TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
 {
     const PrintFault& row = GetParam();
+    if (row.fault == Fault::FullTempFolder && !MountFullTempFolder())
+        GTEST_SKIP() << "mounting a small file system needs root with CAP_SYS_ADMIN";
     TPrinter printer;
     // As at start: the list is read and the default printer selected.
     ASSERT_EQ(printer.Printers().size(), 2u);
@@ -208,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintFault{"no_fault", Fault::None, When::BeforeRun, std::nullopt, 3, {kCompleted}},
         // The message the printer object gives for an unreachable scheduler everywhere.
         PrintFault{"scheduler_stopped_between_files", Fault::StopScheduler, When::AfterFirstFile,
-                   "Systemfehler.  Code: 1282.\nHost is down", 1, {}},
+                   "Systemfehler.  Code: 1282.\nDer Rechner ist nicht aktiv", 1, {}},
         // The connection breaks off under the upload; libcups reports it as internal error.
         PrintFault{"scheduler_stopped_while_sending", Fault::StopScheduler, When::WhileSendingSecond,
                    "Systemfehler.  Code: 1280.\nBroken pipe", 1, {}},
@@ -228,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Its resolution is known from the first file: the job is refused by CUPS. Deleting
         // a queue makes CUPS forget its jobs, the printed first one included.
         PrintFault{"printer_deleted_after_the_first_file", Fault::DeleteQueue, When::AfterFirstFile,
-                   "The printer or class does not exist.", 0, {}}),
+                   "The printer or class does not exist.", 0, {}},
+        // The page cannot be written: the system's error in its German wording.
+        PrintFault{"temp_folder_full", Fault::FullTempFolder, When::BeforeRun,
+                   "Systemfehler.  Code: 28.\nAuf dem Gerät ist kein Speicherplatz mehr verfügbar", 0, {}}),
     [](const ::testing::TestParamInfo<PrintFault>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <new>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -22,8 +26,14 @@ TEST(ErrorBox, AnExceptionLeavingAHandlerIsShownInACriticalBoxWithOneOkButton)
         {"returns", [] {}, nullptr},
         {"own message", [] { throw Exception("Unable to open file '/x/a b.tif'"); }, "Unable to open file '/x/a b.tif'"},
         {"full stop added", [] { throw Exception("Druckvorgang läuft"); }, "Druckvorgang läuft."},
-        {"any std::exception", [] { throw std::runtime_error("kaputt"); }, "kaputt."},
         {"out of memory", [] { throw std::bad_alloc(); }, "Zu wenig Arbeitsspeicher."},
+        // Exceptions of the libraries never show their English texts.
+        {"container too large", [] { std::vector<char>().reserve(std::size_t(-1)); }, "Zu wenig Arbeitsspeicher."},
+        {"system error", [] { throw std::system_error(ENOSPC, std::generic_category(), "write"); },
+         "Systemfehler.  Code: 28.\nAuf dem Gerät ist kein Speicherplatz mehr verfügbar."},
+        {"no thread to be had", [] { throw std::system_error(EAGAIN, std::system_category(), "thread"); },
+         "Systemfehler.  Code: 11.\nDie Ressource ist zur Zeit nicht verfügbar."},
+        {"other library error", [] { throw std::runtime_error("deflate failed"); }, "Unbekannter Fehler."},
     };
     const QString title = QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
     for (const GuardCase& c : cases) {

@@ -11,6 +11,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 class Preview : public ::testing::Test {
@@ -83,4 +85,41 @@ TEST_F(Preview, BackspaceOnAnEmptyListDoesNothing)
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Backspace);
     EXPECT_TRUE(form.Image1->Picture().isNull());
     EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+namespace {
+
+// Bytes of the process's memory that are resident now.
+std::uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    statm >> size >> resident;
+    return resident * std::uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+TEST_F(Preview, RowTooWideForThePictureIsRefusedWithTheLoadersMessageAndFreed)
+{
+    // 70 million pixels in one row: the loader takes it (280 MB), a QImage row cannot
+    // hold it (at most about 67 million 32-bit pixels).
+    WriteFileBytes(folder / "wide.tif", HandMadeGreyTiff(70'000'000, 1, 1, {}));
+    form.JvCheckListBox1->Add(QString::fromStdString((folder / "wide.tif").string()));
+    form.CheckBox1->setChecked(false);
+    Select(0);
+    ASSERT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+
+    const std::uint64_t before = ResidentBytes();
+    QTest::keyClick(form.JvCheckListBox1, Qt::Key_End);  // the wide file, last in the list
+#if !defined(__SANITIZE_ADDRESS__)
+    // The white bitmap was touched in full; freed, it leaves nothing resident. (Under
+    // AddressSanitizer its heap keeps freed blocks; LeakSanitizer watches them there.)
+    EXPECT_LT(ResidentBytes(), before + 100'000'000) << "the bitmap was not freed";
+#endif
+    EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Unable to create TJclBitmap32 buffer."));
 }

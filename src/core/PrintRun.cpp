@@ -36,10 +36,19 @@ void PrintFile(PrintRunWindow& window, TPrinterBase& printer, const std::string&
 class RunEnd {
 public:
     explicit RunEnd(PrintRunWindow& window) : window_(window) { window_.SetBusy(true); }
+    // Also runs while the run's error unwinds the stack, where anything thrown would
+    // end the program: a window that cannot give back its cursor (out of memory, say)
+    // still fills its bar, and the run's own error is the one shown.
     ~RunEnd()
     {
-        window_.SetBusy(false);
-        window_.SetProgress(window_.ProgressMax());
+        try {
+            window_.SetBusy(false);
+        } catch (...) {
+        }
+        try {
+            window_.SetProgress(window_.ProgressMax());
+        } catch (...) {
+        }
     }
     RunEnd(const RunEnd&) = delete;
     RunEnd& operator=(const RunEnd&) = delete;

@@ -1,17 +1,10 @@
 #include "JobOptions.h"
 
 #include <QPageLayout>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
 
 #include <algorithm>
-
-namespace {
-// Where Qt's CUPS print engine and print dialog keep the extra CUPS options, as a
-// QStringList of alternating names and values.
-constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-}
 
 JobOptionList JobOptions(const QPrinter& device)
 {

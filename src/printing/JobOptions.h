@@ -2,11 +2,17 @@
 // The CUPS job options for the settings a QPrinter holds: the same ones Qt's own
 // CUPS print engine would send (media, copies, Collate, sides, landscape, and the
 // options the print dialog stored as name/value pairs).
+#include <QPrintEngine>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 class QPrinter;
+
+// Where Qt's CUPS print engine and print dialog keep the extra CUPS options, as a
+// QStringList of alternating names and values.
+inline constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 using JobOptionList = std::vector<std::pair<std::string, std::string>>;
 

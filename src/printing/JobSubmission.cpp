@@ -54,14 +54,21 @@ private:
 class JobGuard {
 public:
     JobGuard(const std::string& destination, int jobId) : destination_(destination), jobId_(jobId) {}
+    // Runs while the submission's error unwinds the stack, where anything thrown ends
+    // the program: a cancel that cannot be made (no memory left for the destination's
+    // name, say) is given up, and the error on its way out is the one reported.
     ~JobGuard()
     {
         if (committed_)
             return;
-        CupsConnection connection;
-        CupsDestination dest(connection, destination_);
-        if (dest)
-            cupsCancelDestJob(connection.get(), dest.get(), jobId_);
+        try {
+            CupsConnection connection;
+            CupsDestination dest(connection, destination_);
+            if (dest)
+                cupsCancelDestJob(connection.get(), dest.get(), jobId_);
+        } catch (...) {
+            // The job stays with the scheduler, which has its document only in part.
+        }
     }
     JobGuard(const JobGuard&) = delete;
     JobGuard& operator=(const JobGuard&) = delete;

@@ -1,6 +1,7 @@
 #include "TPrinter.h"
 
 #include "CupsDestinations.h"
+#include "DeviceSettings.h"
 #include "Exception.h"
 #include "JobOptions.h"
 #include "JobSubmission.h"
@@ -59,14 +60,9 @@ TPrinter::TPrinter() = default;
 
 TPrinter::~TPrinter()
 {
-    abortProc_ = nullptr;  // the window may be gone already
-    if (document_ && !submitting_) {
-        try {
-            EndDoc();
-        } catch (...) {
-            // Nobody is left to tell.
-        }
-    }
+    // Never finished, so never sent: a page drawn only in part is as good as a failed
+    // one. Releasing the document cannot throw and removes its temp file.
+    document_.reset();
 }
 
 void TPrinter::ReadPrinters()
@@ -175,7 +171,13 @@ void TPrinter::BeginDoc()
     CheckNotPrinting();
     const TRect printable = Printable();
     device_->setFullPage(true);
+    // The job goes out with the settings its page is laid out with, whatever happens
+    // to the device settings meanwhile.
+    std::string queue = queues_[std::size_t(index_)];
+    JobOptionList options = JobOptions(*device_);
     document_ = std::make_unique<TPrintDocument>(*device_, printable, abortProc_);
+    documentQueue_ = std::move(queue);
+    documentOptions_ = std::move(options);
 }
 
 void TPrinter::EndDoc()
@@ -186,10 +188,8 @@ void TPrinter::EndDoc()
     // file go on every path out of here.
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
-    const std::string queue = queues_[std::size_t(index_)];
-    const JobOptionList options = JobOptions(*device_);
     const std::string file = document_->Finish();
-    SubmitPdfJob(queue, file, options, PrintReady(options), abortProc_);
+    SubmitPdfJob(documentQueue_, file, documentOptions_, PrintReady(documentOptions_), abortProc_);
 }
 
 void TPrinter::Abort()
@@ -218,19 +218,28 @@ QPrinter& TPrinter::Device()
     return *device_;
 }
 
-void TPrinter::AdoptDialogChoice()
+std::unique_ptr<QPrinter> TPrinter::DialogSettings()
+{
+    return CopyDeviceSettings(Device());
+}
+
+void TPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
 {
     CheckNotPrinting();
     ReadPrinters();
-    const std::string name = Device().printerName().toStdString();
+    if (!choice)
+        return;
+    const std::string name = choice->printerName().toStdString();
     if (name.empty())
         return;
     auto found = std::find(queues_.begin(), queues_.end(), name);
     if (found == queues_.end()) {
+        std::string caption = name + " an " + DestinationDeviceUri(name);
         queues_.push_back(name);
-        captions_.push_back(name + " an " + DestinationDeviceUri(name));
+        captions_.push_back(std::move(caption));
         found = queues_.end() - 1;
     }
+    device_ = std::move(choice);
     index_ = int(found - queues_.begin());
     resolution_ = 0;
 }

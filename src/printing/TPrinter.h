@@ -5,8 +5,8 @@
 // and its device settings (paper, orientation, copies, duplex and the CUPS options of
 // the print dialog) are held in a QPrinter. A document is written as a one-page PDF
 // into a temp file, laid out as Qt lays out a page on that QPrinter, each image in the
-// leanest lossless form its pixels allow (see ImageForPdf); EndDoc hands it to CUPS
-// and checks CUPS' answer. Page figures
+// leanest lossless form its pixels allow (see ImageForPdf); EndDoc hands it to CUPS,
+// with the settings it was laid out with, and checks CUPS' answer. Page figures
 // are at the queue's own default resolution and within its own margins for the paper
 // and orientation set (see PrintableArea).
 //
@@ -27,6 +27,7 @@
 //   "Zu wenig Arbeitsspeicher"                        an image too large to transfer
 //   CUPS' own message                                 a job CUPS refuses at EndDoc
 //   the system's message                              the temp file cannot be written
+#include "JobOptions.h"
 #include "Printer.h"
 #include "Rect.h"
 
@@ -42,7 +43,8 @@ class TPrintDocument;
 class TPrinter : public TPrinterBase {
 public:
     TPrinter();
-    // A document still open is finished and sent, as far as it was drawn.
+    // A document still open is dropped, as a failed one is: nothing half-drawn reaches
+    // the printer, and its temp file is removed.
     ~TPrinter() override;
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
@@ -74,14 +76,19 @@ public:
     // is still true.
     void SetAbortProc(std::function<void()> proc);
 
-    // The device settings held, for the print dialog (QPrintDialog(&Device())). Read
-    // PrinterIndex first so they are the current printer's. The reference stays valid
-    // until the default printer is selected again (that replaces the settings).
+    // The device settings held. Read PrinterIndex first so they are the current
+    // printer's. The reference stays valid until the default printer is selected again
+    // or a dialog choice is adopted (both replace the settings). A document already
+    // open keeps the settings it was opened with.
     QPrinter& Device();
-    // After the print dialog was accepted on Device(): the printer chosen there becomes
-    // the current one, with the settings set there. It takes the position of its name
-    // in Printers, or a new entry "<name> an <device URI>" appended to the list.
-    void AdoptDialogChoice();
+    // A copy of the device settings held, for the print dialog to work on: whatever is
+    // chosen there changes nothing here until AdoptDialogChoice takes it.
+    std::unique_ptr<QPrinter> DialogSettings();
+    // The printer chosen in the print dialog (on a DialogSettings copy) becomes the
+    // current one, with the settings set there. It takes the position of its name in
+    // Printers, or a new entry "<name> an <device URI>" appended to the list. Refused
+    // with "Druckvorgang läuft" while a document is open: nothing changes then.
+    void AdoptDialogChoice(std::unique_ptr<QPrinter> choice);
 
     // The current printer's resolution in dots per inch (selects the default printer
     // when none is chosen).
@@ -102,6 +109,8 @@ private:
     std::unique_ptr<QPrinter> device_;
     int resolution_ = 0;  // 0: not yet asked for the current printer
     std::unique_ptr<TPrintDocument> document_;
+    std::string documentQueue_;  // where the open document goes, and with which options
+    JobOptionList documentOptions_;
     bool submitting_ = false;
     std::function<void()> abortProc_;
 };

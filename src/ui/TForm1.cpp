@@ -241,7 +241,7 @@ void TForm1::Button3Click()
     printer_.PrinterIndex();  // without a default printer: the error, and no dialog
     if (!PrintDialog1->Execute(printer_))
         return;
-    printer_.AdoptDialogChoice();
+    printer_.AdoptDialogChoice(PrintDialog1->TakeChoice());  // refused while a document is open
     Label2->setText(QString::fromStdString(PrinterLineOf(printer_)));
 }
 

@@ -3,14 +3,27 @@
 #include "TPrinter.h"
 
 #include <QPrintDialog>
+#include <QPrinter>
 
 TPrintDialog::TPrintDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
 
+TPrintDialog::~TPrintDialog() = default;
+
 bool TPrintDialog::Execute(TPrinter& printer)
 {
-    QPrintDialog dialog(&printer.Device(), parent_);
+    choice_.reset();
+    std::unique_ptr<QPrinter> settings = printer.DialogSettings();
+    QPrintDialog dialog(settings.get(), parent_);
     dialog.setObjectName(objectName());
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice_ = std::move(settings);
+    return true;
+}
+
+std::unique_ptr<QPrinter> TPrintDialog::TakeChoice()
+{
+    return std::move(choice_);
 }

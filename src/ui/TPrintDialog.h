@@ -1,6 +1,9 @@
 #pragma once
 #include <QObject>
 
+#include <memory>
+
+class QPrinter;
 class QWidget;
 class TPrinter;
 
@@ -11,11 +14,16 @@ class TPrintDialog : public QObject {
     Q_OBJECT
 public:
     explicit TPrintDialog(QWidget* parent);
+    ~TPrintDialog() override;
 
-    // Runs the dialog; true when the user confirmed it. The choice is then in
-    // printer.Device() for the printer object to take.
+    // Runs the dialog on a copy of the printer object's settings, so that a document
+    // open meanwhile is not touched; true when the user confirmed it. The choice is
+    // then in TakeChoice for the printer object to adopt.
     bool Execute(TPrinter& printer);
+    // The settings of the last confirmed dialog (null when there are none).
+    std::unique_ptr<QPrinter> TakeChoice();
 
 private:
     QWidget* parent_;
+    std::unique_ptr<QPrinter> choice_;
 };

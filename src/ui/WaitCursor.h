@@ -7,7 +7,14 @@
 class WaitCursor {
 public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    // Also runs while an error unwinds the stack: nothing may leave it.
+    ~WaitCursor()
+    {
+        try {
+            QGuiApplication::restoreOverrideCursor();
+        } catch (...) {
+        }
+    }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };

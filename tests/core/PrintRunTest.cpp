@@ -22,6 +22,7 @@ public:
     std::vector<int> shown;   // every progress position set
     std::vector<bool> busy;   // every cursor change
     std::function<void()> onEvents;
+    bool cursorFails = false;  // giving back the cursor throws
 
     int EntryCount() override { return static_cast<int>(entries.size()); }
     bool Checked(int i) override { return At(i).checked; }
@@ -32,7 +33,12 @@ public:
     int Progress() override { return progress; }
     int ProgressMax() override { return 100; }
     void SetProgress(int p) override { progress = std::clamp(p, 0, 100); shown.push_back(progress); }
-    void SetBusy(bool b) override { busy.push_back(b); }
+    void SetBusy(bool b) override
+    {
+        busy.push_back(b);
+        if (!b && cursorFails)
+            throw Exception("Zu wenig Arbeitsspeicher");
+    }
     void ProcessEvents() override { if (onEvents) onEvents(); }
 
 private:
@@ -148,6 +154,15 @@ TEST_F(PrintRun, FirstFailureEndsTheRunAfterItsStep)
     EXPECT_EQ(printer.sent.size(), 1u);
     EXPECT_EQ(window.shown, (std::vector<int>{0, 33, 66, 100}));
     EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PrintRun, WindowFailingToEndTheRunLeavesTheRunItsOwnError)
+{
+    const std::string missing = (dir / "missing.tif").string();
+    window.entries = {{missing, true}};
+    window.cursorFails = true;
+    EXPECT_EQ(RunError(), "Unable to open file '" + missing + "'");
+    EXPECT_EQ(window.progress, 100);
 }
 
 TEST_F(PrintRun, AFailedDocumentIsDroppedAndThePrinterStaysUsable)

@@ -1,16 +1,55 @@
-// Taking over the printer chosen in the print dialog (the dialog sets it on Device()).
+// Taking over the printer chosen in the print dialog (the dialog sets it on a copy of
+// the device settings).
+#include "JobOptions.h"
 #include "PrintSystemTest.h"
 #include "TPrinter.h"
 
+#include <QPrintEngine>
+
 namespace {
+
+TEST_F(PrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
+{
+    TPrinter printer;
+    printer.SetPrinterIndex(1);
+    QPrinter& device = printer.Device();
+    device.setPageSize(QPageSize(QPageSize::Letter));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setCopyCount(3);
+    device.setCollateCopies(false);
+    device.setPageOrder(QPrinter::LastPageFirst);
+    device.setColorMode(QPrinter::GrayScale);
+    device.printEngine()->setProperty(kCupsOptionsProperty, QStringList{"job-priority", "80"});
+    const int resolution = printer.Resolution();
+
+    const auto copy = printer.DialogSettings();
+    EXPECT_EQ(copy->printerName(), "Office-A4");
+    EXPECT_TRUE(copy->pageLayout().isEquivalentTo(device.pageLayout()));
+    EXPECT_EQ(copy->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(copy->copyCount(), 3);
+    EXPECT_FALSE(copy->collateCopies());
+    EXPECT_EQ(copy->pageOrder(), QPrinter::LastPageFirst);
+    EXPECT_EQ(copy->duplex(), device.duplex());
+    EXPECT_EQ(copy->colorMode(), QPrinter::GrayScale);
+    EXPECT_EQ(copy->resolution(), resolution);
+    EXPECT_EQ(copy->fullPage(), device.fullPage());
+    EXPECT_EQ(JobOptions(*copy), JobOptions(device));
+
+    // What the dialog changes stays in the copy until it is adopted.
+    copy->setCopyCount(5);
+    copy->setPageOrientation(QPageLayout::Portrait);
+    EXPECT_EQ(device.copyCount(), 3);
+    EXPECT_EQ(device.pageLayout().orientation(), QPageLayout::Landscape);
+}
 
 TEST_F(PrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 {
     TPrinter printer;
     ASSERT_EQ(printer.PrinterIndex(), 0);
-    printer.Device().setPrinterName("Office-A4");
-    printer.Device().setPageSize(QPageSize(QPageSize::A4));
-    printer.AdoptDialogChoice();
+    auto choice = printer.DialogSettings();
+    choice->setPrinterName("Office-A4");
+    choice->setPageSize(QPageSize(QPageSize::A4));
+    printer.AdoptDialogChoice(std::move(choice));
     EXPECT_EQ(printer.PrinterIndex(), 1);
     EXPECT_EQ(printer.Printers().size(), 2u);
     EXPECT_EQ(printer.PageWidth(), kOfficeA4.pageWidth);
@@ -23,8 +62,9 @@ TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
     TPrinter printer;
     printer.PrinterIndex();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
-    printer.Device().setPrinterName("Late-Queue");
-    printer.AdoptDialogChoice();
+    auto choice = printer.DialogSettings();
+    choice->setPrinterName("Late-Queue");
+    printer.AdoptDialogChoice(std::move(choice));
     EXPECT_EQ(printer.Printers(),
               (std::vector<std::string>{"Generic-PDF", "Office-A4", "Late-Queue an file:///dev/null"}));
     EXPECT_EQ(printer.PrinterIndex(), 2);

@@ -34,7 +34,7 @@ TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(1); }), kPrinting);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kPrinting);
     EXPECT_EQ(FailureOf([&] { printer.BeginDoc(); }), kPrinting);
-    EXPECT_EQ(FailureOf([&] { printer.AdoptDialogChoice(); }), kPrinting);
+    EXPECT_EQ(FailureOf([&] { printer.AdoptDialogChoice(printer.DialogSettings()); }), kPrinting);
     EXPECT_EQ(printer.PrinterIndex(), 0);
 
     printer.Abort();
@@ -144,7 +144,9 @@ TEST_F(PrintSystemTest, AbortProcRunsWhileTheJobIsHandedOver)
     ExpectOneLosslessImage(job, 1024, 1024);
 }
 
-TEST_F(PrintSystemTest, DocumentStillOpenIsSentWhenThePrinterObjectEnds)
+// A document never finished is as good as a failed one: when the program ends with
+// it still open, nothing of it reaches the printer.
+TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 {
     const TBitmap bitmap = PatternBitmap(600, 600);
     {
@@ -152,10 +154,9 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsSentWhenThePrinterObjectEnds)
         printer.SetAbortProc([] { FAIL() << "no window is left to call"; });
         printer.BeginDoc();
         printer.Canvas().CopyRect(TRect{0, 0, 600, 600}, bitmap, TRect{0, 0, 600, 600});
+        ASSERT_EQ(TempFiles().size(), 1u);
     }
-    const auto jobs = cups_.Jobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    ExpectPlacement(jobs[0], kGenericPdf, TRect{0, 0, 600, 600}, TRect{0, 0, 600, 600}, true);
+    EXPECT_TRUE(cups_.Jobs().empty());
     EXPECT_TRUE(TempFiles().empty());
 }
 

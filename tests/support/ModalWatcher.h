@@ -2,12 +2,14 @@
 // Answers the modal dialogs a test opens: records and closes every message box, and
 // answers folder dialogs from a queue. Polls the application's active modal widget.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <deque>
@@ -23,6 +25,14 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+};
+
+// How a test answers a print dialog: the printer chosen in it (the one it opened on
+// when empty), and, when set, the orientation chosen in its properties and the copies.
+struct PrintDialogAnswer {
+    QString printer;
+    bool landscape = false;
+    int copies = 0;  // 0: as the dialog shows them
 };
 
 struct SeenFolderDialog {
@@ -46,7 +56,15 @@ public:
 
     // The next print dialog is accepted with the printer of that name chosen in it
     // (the one it opened on when the name is empty), or cancelled when nullopt.
-    void AnswerPrintDialog(std::optional<QString> printer) { printers_.push_back(std::move(printer)); }
+    void AnswerPrintDialog(std::optional<QString> printer)
+    {
+        if (printer)
+            printers_.push_back(PrintDialogAnswer{*printer});
+        else
+            printers_.push_back(std::nullopt);
+    }
+    // The next print dialog is accepted with the answer's choices made in it.
+    void AnswerPrintDialog(PrintDialogAnswer answer) { printers_.push_back(std::move(answer)); }
     // The printer each print dialog opened on.
     const std::vector<QString>& PrintDialogs() const { return printDialogs_; }
 
@@ -80,26 +98,52 @@ private:
         } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
             auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
             printDialogs_.push_back(printers ? printers->currentText() : QString());
-            std::optional<QString> printer;
+            std::optional<PrintDialogAnswer> answer;
             if (!printers_.empty()) {
-                printer = printers_.front();
+                answer = printers_.front();
                 printers_.pop_front();
             }
-            if (!printer) {
+            if (!answer) {
                 print->reject();
                 return;
             }
-            if (printers && !printer->isEmpty())
-                printers->setCurrentIndex(printers->findText(*printer));
+            if (printers && !answer->printer.isEmpty())
+                printers->setCurrentIndex(printers->findText(answer->printer));
+            if (answer->landscape)
+                ChooseLandscape(print);
+            if (answer->copies > 0)
+                print->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(answer->copies);
             print->accept();
+        } else if (IsPrintProperties(modal)) {
+            // Opened by ChooseLandscape, which answers it itself.
         } else if (modal) {
             modal->close();
         }
     }
 
+    static bool IsPrintProperties(QWidget* modal)
+    {
+        return modal && modal->findChild<QWidget*>(QStringLiteral("pageSetup")) != nullptr;
+    }
+
+    // As a user does it: "Properties", "Landscape", OK. The properties dialog runs a
+    // modal loop of its own, answered from there (this poll does not fire again
+    // while it is running).
+    static void ChooseLandscape(QPrintDialog* print)
+    {
+        QTimer::singleShot(0, print, [] {
+            QWidget* properties = QApplication::activeModalWidget();
+            if (!IsPrintProperties(properties))
+                return;
+            properties->findChild<QAbstractButton*>(QStringLiteral("landscape"))->click();
+            static_cast<QDialog*>(properties)->accept();
+        });
+        print->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+    }
+
     QTimer timer_;
     std::deque<std::optional<QString>> folders_;
-    std::deque<std::optional<QString>> printers_;
+    std::deque<std::optional<PrintDialogAnswer>> printers_;
     std::vector<QString> printDialogs_;
     std::vector<SeenBox> boxes_;
     std::vector<SeenFolderDialog> folderDialogs_;

@@ -86,3 +86,29 @@ std::vector<PdfImageInfo> ListPdfImages(const std::filesystem::path& pdf)
     }
     return images;
 }
+
+PdfPageBox ReadPdfPageBox(const std::filesystem::path& pdf)
+{
+    const ProgramResult result = RunProgram({"pdfinfo", pdf.string()});
+    if (result.exitCode != 0)
+        throw std::runtime_error("pdfinfo failed: " + result.output);
+    // "Page size:      612 x 792 pts (letter)" and "Page rot:       0"
+    PdfPageBox box;
+    std::istringstream lines(result.output);
+    std::string line;
+    bool sized = false;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        std::string second;
+        std::string by;
+        fields >> first >> second;
+        if (first == "Page" && second == "size:")
+            sized = bool(fields >> box.width >> by >> box.height);
+        else if (first == "Page" && second == "rot:")
+            fields >> box.rotation;
+    }
+    if (!sized)
+        throw std::runtime_error("pdfinfo gave no page size: " + result.output);
+    return box;
+}

@@ -33,3 +33,12 @@ struct PdfImageInfo {
 };
 
 std::vector<PdfImageInfo> ListPdfImages(const std::filesystem::path& pdf);
+
+// The first page's size in points as `pdfinfo` reports it, and its rotation in degrees.
+struct PdfPageBox {
+    double width = 0;
+    double height = 0;
+    int rotation = 0;
+};
+
+PdfPageBox ReadPdfPageBox(const std::filesystem::path& pdf);

@@ -1,4 +1,5 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
+#include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
 #include "TPrinter.h"
 
@@ -11,19 +12,6 @@ namespace {
 
 const std::string kPrinting = "Druckvorgang läuft";
 const std::string kNotPrinting = "Drucker druckt gerade nicht";
-
-// Pixels that do not compress, so the document is large.
-TBitmap NoiseBitmap(std::uint32_t width, std::uint32_t height)
-{
-    TBitmap bitmap;
-    bitmap.SetSize(width, height);
-    std::uint32_t state = 12345;
-    for (std::uint32_t i = 0; i < width * height; ++i) {
-        state = state * 1664525u + 1013904223u;
-        bitmap.Pixels()[i] = state;
-    }
-    return bitmap;
-}
 
 TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 {

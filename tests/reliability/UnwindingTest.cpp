@@ -4,6 +4,7 @@
 // out meanwhile, and the scheduler is gone or has forgotten the job.
 #include "AllocationFaults.h"
 #include "Exception.h"
+#include "NoiseBitmap.h"
 #include "PrivateCups.h"
 #include "TPrinter.h"
 #include "TiffFixtures.h"
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pixels that do not compress: the document takes several pieces to upload.
-TBitmap NoiseBitmap(std::uint32_t width, std::uint32_t height)
-{
-    TBitmap bitmap;
-    bitmap.SetSize(width, height);
-    std::uint32_t state = 12345;
-    for (std::uint32_t i = 0; i < width * height; ++i) {
-        state = state * 1664525u + 1013904223u;
-        bitmap.Pixels()[i] = state;
-    }
-    return bitmap;
-}
 
 enum class Fault { StopScheduler, DeleteQueue };
 

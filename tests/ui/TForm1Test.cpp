@@ -1,9 +1,9 @@
-#include "JvBrowseForFolderDialog.h"
-#include "JvCheckListBox.h"
-#include "JvSpecialProgress.h"
+#include "CheckList.h"
+#include "FolderDialog.h"
+#include "GradientProgressBar.h"
 #include "ModalWatcher.h"
+#include "PreviewPicture.h"
 #include "TForm1.h"
-#include "TImage.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,7 +81,7 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
     }
     EXPECT_EQ(form.JvBrowseForFolderDialog1->objectName(), QStringLiteral("JvBrowseForFolderDialog1"));
     EXPECT_EQ(form.JvBrowseForFolderDialog1->parent(), &form);
-    EXPECT_EQ(form.JvCheckListBox1->Count(), 0);
+    EXPECT_EQ(form.JvCheckListBox1->count(), 0);
     EXPECT_TRUE(form.Image1->Picture().isNull());
     EXPECT_EQ(form.JvSpecialProgress1->Min(), 0);
     EXPECT_EQ(form.JvSpecialProgress1->Max(), 100);

@@ -21,9 +21,9 @@ void FormPrintRun::SetProgress(int position) { form_.JvSpecialProgress1->SetPosi
 void FormPrintRun::SetBusy(bool busy)
 {
     if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_.emplace();
     else
-        QApplication::restoreOverrideCursor();
+        busy_.reset();
 }
 
 void FormPrintRun::ProcessEvents() { QApplication::processEvents(); }

@@ -15,11 +15,12 @@
 unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads);
 
 // Decodes the first image of the TIFF in data[0, size), open as tif (which tells how
-// the image is laid out), into bitmap, which must already have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
-// error 0) followed by SwapRedBlue would, in up to `threads` bands. Returns false
-// with the bitmap white again when the image does not split (one strip, another
-// orientation, a compression whose strips depend on each other) or a band could not
-// be read from its start; the caller then decodes it in one piece, which is also what
-// sets the rule for damaged data.
+// the image is laid out), in up to `threads` bands into bitmap, which must already
+// have the image's size. The pixels come out as TIFFReadRGBAImageOriented
+// (ORIENTATION_TOPLEFT, stop on error 0) followed by SwapRedBlue gives them. Returns
+// false with the bitmap white again when the image does not split (one strip, another
+// orientation, a compression whose strips depend on each other) or a band could not be
+// read from its start; the caller then decodes it in one piece, which is also what sets
+// the rule for damaged data.
 bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const std::string& name,
                    std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads);

@@ -1,9 +1,10 @@
 #include "CollectFiles.h"
 
+#include "TextCompare.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <memory>
 
 namespace {
@@ -11,11 +12,6 @@ namespace {
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
-
-char Fold(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 // Length of the UTF-8 character starting at s[i] (a stray byte counts as one).
 std::size_t CharLength(const std::string& s, std::size_t i)
@@ -41,7 +37,7 @@ bool Glob(const std::string& name, const std::string& mask)
         } else if (m < mask.size() && mask[m] == '?') {
             n += CharLength(name, n);
             ++m;
-        } else if (m < mask.size() && Fold(mask[m]) == Fold(name[n])) {
+        } else if (m < mask.size() && FoldCase(mask[m]) == FoldCase(name[n])) {
             ++n;
             ++m;
         } else if (starMask != std::string::npos) {
@@ -59,12 +55,7 @@ bool Glob(const std::string& name, const std::string& mask)
 
 bool EndsWithIgnoringCase(const std::string& s, const std::string& tail)
 {
-    if (s.size() < tail.size())
-        return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (Fold(s[s.size() - tail.size() + i]) != Fold(tail[i]))
-            return false;
-    return true;
+    return s.size() >= tail.size() && EqualIgnoringCase(std::string_view(s).substr(s.size() - tail.size()), tail);
 }
 
 bool IsDirectory(const std::string& path)

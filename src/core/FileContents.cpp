@@ -17,24 +17,57 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
     int get() const { return fd_; }
 
 private:
     int fd_;
 };
 
+// Opens the file at path if it is a regular file; status gets what fstat says of it.
+FileDescriptor OpenRegularFile(const std::string& path, struct stat& status)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() >= 0 && (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)))
+        return FileDescriptor(-1);
+    return file;
+}
+
+struct ReadOutcome {
+    std::size_t bytes = 0;  // read into the buffer
+    bool failed = false;    // a read error stopped it
+};
+
+// Reads into the buffer until it is full, the file ends or a read fails.
+ReadOutcome ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size)
+{
+    ReadOutcome outcome;
+    while (outcome.bytes < size) {
+        const ssize_t got = ::read(fd, buffer + outcome.bytes, size - outcome.bytes);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            outcome.failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        outcome.bytes += std::size_t(got);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        return false;
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const FileDescriptor file = OpenRegularFile(path, status);
+    if (file.get() < 0)
         return false;
     if (status.st_size < 0 || std::uint64_t(status.st_size) > maxBytes)
         return false;
@@ -42,18 +75,30 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileConten
     // The size seen by fstat is all we read: a file that grows meanwhile is cut there,
     // one that shrinks gives what is left.
     FileContents data{LargeBlock(std::size_t(status.st_size)), 0};
-    std::size_t& done = data.size;
-    while (done < data.block.Size()) {
-        const ssize_t got = ::read(file.get(), data.block.Bytes() + done, data.block.Size() - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
+    const ReadOutcome read = ReadUpTo(file.get(), data.block.Bytes(), data.block.Size());
+    if (read.failed)
+        return false;
+    data.size = read.bytes;
     contents = std::move(data);
     return true;
+}
+
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes)
+{
+    struct stat status {};
+    const FileDescriptor file = OpenRegularFile(path, status);
+    if (file.get() < 0)
+        return std::nullopt;
+    // Read in pieces, not by the size fstat saw: a file that grows meanwhile is read on.
+    constexpr std::size_t kPiece = 65536;
+    std::string text;
+    while (text.size() < maxBytes) {
+        const std::size_t had = text.size();
+        text.resize(had + kPiece);
+        const ReadOutcome read = ReadUpTo(file.get(), reinterpret_cast<std::uint8_t*>(text.data()) + had, kPiece);
+        text.resize(had + read.bytes);
+        if (read.failed || read.bytes < kPiece)
+            break;
+    }
+    return text;
 }

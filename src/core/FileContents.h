@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct FileContents {
@@ -20,3 +21,8 @@ struct FileContents {
 // refused without blocking) or is larger than maxBytes. Throws std::bad_alloc when
 // there is no memory for it.
 bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents);
+
+// Reads the regular file at path from its start up to its end or maxBytes, whichever
+// comes first, and up to a read error. Returns nothing when it cannot be opened or is
+// not a regular file (refused without blocking, as above).
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);

@@ -22,9 +22,9 @@ inline constexpr ImageLimits kImageLimits{
     1ull << 30,     // maxLibtiffAllocBytes
 };
 
-// Printing a bitmap needs about one and a half times its size again (the printer
-// layer's copy and the rendered page), so a bitmap is only made when the machine
-// can hold it and that much more.
+// Printing a bitmap needs about one and a half times its size again (the samples
+// packed for the print document and their compressed copy), so a bitmap is only
+// made when the machine can hold it and that much more.
 inline constexpr std::uint64_t kPrintHeadroomPercent = 150;
 
 // Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Exception.h"
+#include "FileContents.h"
 #include "TextCompare.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <sys/stat.h>
@@ -118,28 +118,6 @@ Found Locate(const std::vector<Line>& lines, std::string_view section, std::stri
         }
     }
     return found;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) { ::close(*p); delete p; });
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    while (text.size() < kMaxIniBytes) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
 }
 
 [[noreturn]] void CannotWrite(const std::string& path)
@@ -340,7 +318,7 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text)
 std::int32_t ReadIniInteger(const std::string& path, std::string_view section, std::string_view key,
                             std::int32_t fallback)
 {
-    const auto text = ReadWholeFile(path);
+    const auto text = ReadFileStart(path, kMaxIniBytes);
     if (!text)
         return fallback;
     const auto lines = SplitLines(*text);
@@ -391,7 +369,7 @@ void WriteIniInteger(const std::string& path, std::string_view section, std::str
     if (exists && (!S_ISREG(st.st_mode) || ::access(target->c_str(), W_OK) != 0))
         CannotWrite(path);
 
-    const std::string old = ReadWholeFile(*target).value_or(std::string());
+    const std::string old = ReadFileStart(*target, kMaxIniBytes).value_or(std::string());
     if (exists && static_cast<std::size_t>(st.st_size) != old.size())
         CannotWrite(path);  // too large to rewrite safely: leave it alone
     const std::string text = SetIniValue(old, section, key, std::to_string(value));

@@ -123,9 +123,11 @@ bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
 
 void SwapRedBlue(std::uint32_t width, std::uint32_t height, std::uint32_t* pixels)
 {
-    // One pass in memory order. The bulk is a whole number of 8-word groups so that
-    // GCC vectorises it already at -O2 (its cheap cost model wants no scalar epilogue
-    // in the vector loop); the up to 7 words left follow one by one.
+    // One pass in memory order, in two loops on purpose: the bulk is a whole number of
+    // 8-word groups so that GCC vectorises it already at -O2 (its cheap cost model wants
+    // no scalar epilogue in the vector loop); the up to 7 words left follow one by one.
+    // Merged into one loop over all words, GCC at -O2 leaves it scalar
+    // (-fopt-info-vec: "not vectorized").
     const auto swap = [](std::uint32_t v) { return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16); };
     const std::size_t count = std::size_t(width) * height;
     const std::size_t bulk = count & ~std::size_t(7);

@@ -1,14 +1,14 @@
 #include "FormPrintRun.h"
 
-#include "JvCheckListBox.h"
-#include "JvSpecialProgress.h"
+#include "CheckList.h"
+#include "GradientProgressBar.h"
 #include "TForm1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 
-int FormPrintRun::EntryCount() { return form_.JvCheckListBox1->Count(); }
+int FormPrintRun::EntryCount() { return form_.JvCheckListBox1->count(); }
 bool FormPrintRun::Checked(int index) { return form_.JvCheckListBox1->Checked(index); }
 std::string FormPrintRun::Entry(int index) { return form_.JvCheckListBox1->Path(index); }
 bool FormPrintRun::FitToPage() { return form_.CheckBox2->isChecked(); }
@@ -21,9 +21,9 @@ void FormPrintRun::SetProgress(int position) { form_.JvSpecialProgress1->SetPosi
 void FormPrintRun::SetBusy(bool busy)
 {
     if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_.emplace();
     else
-        QApplication::restoreOverrideCursor();
+        busy_.reset();
 }
 
 void FormPrintRun::ProcessEvents() { QApplication::processEvents(); }

@@ -1,5 +1,8 @@
 #pragma once
 #include "PrintRun.h"
+#include "WaitCursor.h"
+
+#include <optional>
 
 class TForm1;
 
@@ -23,4 +26,5 @@ public:
 
 private:
     TForm1& form_;
+    std::optional<WaitCursor> busy_;  // held from SetBusy(true) to SetBusy(false)
 };

@@ -1,18 +1,18 @@
 #include "TForm1.h"
 
 #include "BitmapImage.h"
+#include "CheckList.h"
 #include "CollectFiles.h"
 #include "ErrorBox.h"
+#include "FolderDialog.h"
 #include "FormPrintRun.h"
-#include "JvBrowseForFolderDialog.h"
-#include "JvCheckListBox.h"
-#include "JvSpecialProgress.h"
+#include "GradientProgressBar.h"
+#include "PreviewPicture.h"
+#include "PrinterDialog.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
-#include "TImage.h"
-#include "TPrintDialog.h"
-#include "TPrinter.h"
 #include "TiffLoader.h"
+#include "TPrinter.h"
 #include "WaitCursor.h"
 #include "WindowFont.h"
 
@@ -155,23 +155,23 @@ TForm1::TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::str
 void TForm1::CreateControls()
 {
     Label1 = PlaceBox(this, "Label1", 24, 24);
-    Image1 = Place<TImage>(this, "Image1", 304, 112, 273, 233);
+    Image1 = Place<PreviewPicture>(this, "Image1", 304, 112, 273, 233);
     Label3 = PlaceCaption(this, "Label3", 24, 8, QStringLiteral("gewählter Ordner:"));
     Label4 = PlaceCaption(this, "Label4", 24, 56, QStringLiteral("Drucker:"));
     Label2 = PlaceBox(this, "Label2", 24, 72);
-    JvSpecialProgress1 = Place<JvSpecialProgress>(this, "JvSpecialProgress1", 40, 408, 553, 23);
+    JvSpecialProgress1 = Place<GradientProgressBar>(this, "JvSpecialProgress1", 40, 408, 553, 23);
 
     Button1 = PlaceButton(this, "Button1", 560, 24, 57, 25, QStringLiteral("wählen"));
-    JvCheckListBox1 = Place<JvCheckListBox>(this, "JvCheckListBox1", 24, 112, 257, 233);
+    JvCheckListBox1 = Place<CheckList>(this, "JvCheckListBox1", 24, 112, 257, 233);
     Button2 = PlaceButton(this, "Button2", 544, 368, 75, 25, QStringLiteral("Drucken"));
     Button3 = PlaceButton(this, "Button3", 560, 72, 57, 25, QStringLiteral("wählen"));
     CheckBox1 = PlaceSwitch(this, "CheckBox1", 32, 360, 273, QStringLiteral("Vorschau deaktivieren( Performance)"));
     CheckBox2 = PlaceSwitch(this, "CheckBox2", 32, 384, 273, QStringLiteral("Druck an Seite anpassen(Scalierung)"));
     CheckBox3 = PlaceSwitch(this, "CheckBox3", 304, 360, 97, QStringLiteral("Bilder zentrieren"));
 
-    JvBrowseForFolderDialog1 = new JvBrowseForFolderDialog(this);
+    JvBrowseForFolderDialog1 = new FolderDialog(this);
     JvBrowseForFolderDialog1->setObjectName(QStringLiteral("JvBrowseForFolderDialog1"));
-    PrintDialog1 = new TPrintDialog(this);
+    PrintDialog1 = new PrinterDialog(this);
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
 
     setTabOrder(Button1, JvCheckListBox1);
@@ -185,7 +185,7 @@ void TForm1::CreateControls()
 void TForm1::WireHandlers()
 {
     connect(Button1, &QPushButton::clicked, this, [this] { Run(&TForm1::Button1Click); });
-    connect(JvCheckListBox1, &JvCheckListBox::Click, this, [this] { Run(&TForm1::JvCheckListBox1Click); });
+    connect(JvCheckListBox1, &CheckList::Click, this, [this] { Run(&TForm1::JvCheckListBox1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { Run(&TForm1::Button2Click); });
     connect(Button3, &QPushButton::clicked, this, [this] { Run(&TForm1::Button3Click); });
 }
@@ -208,7 +208,7 @@ void TForm1::Button1Click()
     if (!JvBrowseForFolderDialog1->Execute())
         return;
     Label1->setText(JvBrowseForFolderDialog1->Directory());
-    JvCheckListBox1->Clear();
+    JvCheckListBox1->clear();
     // The folder from the dialog is text; the file names stay the bytes the folder holds.
     std::vector<std::string> files;
     CollectFiles(files, QFile::encodeName(Label1->text() + QLatin1Char('/')).toStdString(), "*.tif", false);

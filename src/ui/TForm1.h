@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-class JvBrowseForFolderDialog;
-class JvCheckListBox;
-class JvSpecialProgress;
+class FolderDialog;
+class CheckList;
+class GradientProgressBar;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class TImage;
-class TPrintDialog;
+class PreviewPicture;
+class PrinterDialog;
 class TPrinter;
 
 // The program's one window: the folder, the file list with its preview, the printer
@@ -28,18 +28,18 @@ public:
 
     QLabel* Label1;
     QPushButton* Button1;
-    JvCheckListBox* JvCheckListBox1;
-    JvBrowseForFolderDialog* JvBrowseForFolderDialog1;
-    TImage* Image1;
+    CheckList* JvCheckListBox1;
+    FolderDialog* JvBrowseForFolderDialog1;
+    PreviewPicture* Image1;
     QPushButton* Button2;
     QPushButton* Button3;
-    TPrintDialog* PrintDialog1;
+    PrinterDialog* PrintDialog1;
     QLabel* Label3;
     QLabel* Label4;
     QLabel* Label2;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
-    JvSpecialProgress* JvSpecialProgress1;
+    GradientProgressBar* JvSpecialProgress1;
     QCheckBox* CheckBox3;
 
 public slots:

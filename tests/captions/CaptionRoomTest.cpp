@@ -1,7 +1,7 @@
 // The window's captions at one font resolution and scale factor. Qt reads both from the
 // environment once, at start (QT_FONT_DPI as the desktop's Xft.dpi, QT_SCALE_FACTOR,
 // QT_ENABLE_HIGHDPI_SCALING), so ctest runs this program once per setting.
-#include "JvSpecialProgress.h"
+#include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "TForm1.h"
 
@@ -75,7 +75,7 @@ std::optional<Caption> CaptionOf(QWidget* control)
         option.initFrom(button);
         option.text = text = button->text();
         room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    } else if (auto* bar = qobject_cast<JvSpecialProgress*>(control)) {
+    } else if (auto* bar = qobject_cast<GradientProgressBar*>(control)) {
         bar->SetPosition(bar->Max());  // the widest text the bar shows: "100%"
         text = bar->Text();
         room = bar->rect().adjusted(1, 1, -1, -1);  // inside the border
@@ -191,7 +191,7 @@ TEST_F(Captions, PlacesStayAndOnlyControlsShortOfRoomGrowByNoMoreThanTheStyleAsk
 // At fractional scales the border's lines fall between device pixels: none may be painted over.
 TEST_F(Captions, TheBarKeepsItsWholeBorder)
 {
-    JvSpecialProgress* bar = form.JvSpecialProgress1;
+    GradientProgressBar* bar = form.JvSpecialProgress1;
     const QImage image = bar->grab().toImage();
     const QRgb border = bar->palette().color(QPalette::Shadow).rgb();
     const int reach = static_cast<int>(std::ceil(image.devicePixelRatio()));  // a line's device pixels

@@ -347,7 +347,10 @@ TEST(TiffLoader, DamagedStripStillGivesEveryRow)
     TBitmap bitmap;
     ASSERT_EQ(LoadError(folder / "damaged.tif", bitmap), "");
     const auto expected = ExpectedPixels(sample.image);
-    ASSERT_TRUE(SamePicture(bitmap, 24, 20, expected, 255));
+    ASSERT_EQ(bitmap.Width(), 24u);
+    ASSERT_EQ(bitmap.Height(), 20u);
+    // The damaged strip's rows hold whatever the codec made of the garbage; the rows
+    // of the strips around it are exact.
     for (std::uint32_t y : {0u, 7u, 16u, 19u})
         for (std::uint32_t x = 0; x < 24; ++x)
             EXPECT_EQ(bitmap.ScanLine(y)[x], expected[y * 24 + x]) << x << "," << y;

@@ -16,7 +16,7 @@ protected:
     {
         watcher.AnswerFolder(QString::fromStdString(folder.path().string()));
         form->Button1->click();
-        for (int i = 0; i < form->JvCheckListBox1->Count(); ++i)
+        for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
             form->JvCheckListBox1->SetChecked(i, true);
     }
 };
@@ -30,7 +30,7 @@ TEST_F(FileNameBytes, LatinOneAndUtf8NamesBothPrint)
     Image(kLatin1, 40, 40, 0xFF0000);
     Image("Mai \xc3\xbc.tif", 40, 40, 0x0000FF);
     ChooseFolderAndTickAll();
-    ASSERT_EQ(form->JvCheckListBox1->Count(), 2);
+    ASSERT_EQ(form->JvCheckListBox1->count(), 2);
 
     const auto jobs = Print();
     EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front().toStdString();
@@ -48,8 +48,8 @@ TEST_F(FileNameBytes, MissingLatinOneFileIsReportedAsTheListShowsIt)
     watcher.ForgetBoxes();
     Image(kLatin1, 4, 4, 0);
     ChooseFolderAndTickAll();
-    ASSERT_EQ(form->JvCheckListBox1->Count(), 1);
-    const QString shown = form->JvCheckListBox1->Item(0);
+    ASSERT_EQ(form->JvCheckListBox1->count(), 1);
+    const QString shown = form->JvCheckListBox1->item(0)->text();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("/M\uFFFDrz.tif"))) << shown.toStdString();
 
     // The listed file goes; a file whose UTF-8 name reads as the list shows the old

@@ -30,9 +30,9 @@ std::string ProgramTest::Image(const std::string& name, std::uint32_t width, std
 
 void ProgramTest::List(const std::vector<std::string>& files, const std::vector<bool>& checked)
 {
-    form->JvCheckListBox1->Clear();
+    form->JvCheckListBox1->clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        form->JvCheckListBox1->Add(QString::fromStdString(files[i]));
+        form->JvCheckListBox1->AddPath(files[i]);
         form->JvCheckListBox1->SetChecked(int(i), checked[i]);
     }
 }

@@ -2,13 +2,13 @@
 // A private print system with the queues "Generic-PDF" (the default: 600 dpi, Letter,
 // printable area 4800 x 6000 dots from 150, 300) and "Office-A4" (300 dpi, A4), a
 // folder for images and the settings file, and the window on a printer object.
-#include "JvCheckListBox.h"
-#include "JvSpecialProgress.h"
+#include "CheckList.h"
+#include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
-#include "TPrinter.h"
 #include "TiffFixtures.h"
+#include "TPrinter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,7 +23,7 @@
 // Records every position the progress bar shows on screen.
 class ProgressRecorder : public QObject {
 public:
-    explicit ProgressRecorder(JvSpecialProgress* bar) : bar_(bar) { bar->installEventFilter(this); }
+    explicit ProgressRecorder(GradientProgressBar* bar) : bar_(bar) { bar->installEventFilter(this); }
     std::vector<int> shown;
 
 protected:
@@ -35,7 +35,7 @@ protected:
     }
 
 private:
-    JvSpecialProgress* bar_;
+    GradientProgressBar* bar_;
 };
 
 class ProgramTest : public ::testing::Test {

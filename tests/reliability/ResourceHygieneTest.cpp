@@ -63,7 +63,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
     TPrinter printer;
     RunWindow window;
     window.printerLine = "Office-A4";
-    // A first short run loads what stays loaded: Qt's PDF writer, fonts, libcups.
+    // A first short run loads what stays loaded: Qt's print support, libcups.
     window.files.assign(files.begin(), files.begin() + 5);
     ASSERT_EQ(RunError(window, printer), std::nullopt);
 

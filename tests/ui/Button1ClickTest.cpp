@@ -1,4 +1,4 @@
-#include "JvCheckListBox.h"
+#include "CheckList.h"
 #include "ModalWatcher.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
@@ -21,14 +21,14 @@ protected:
     QStringList Entries() const
     {
         QStringList entries;
-        for (int i = 0; i < form.JvCheckListBox1->Count(); ++i)
-            entries << form.JvCheckListBox1->Item(i);
+        for (int i = 0; i < form.JvCheckListBox1->count(); ++i)
+            entries << form.JvCheckListBox1->item(i)->text();
         return entries;
     }
     int CheckedCount() const
     {
         int checked = 0;
-        for (int i = 0; i < form.JvCheckListBox1->Count(); ++i)
+        for (int i = 0; i < form.JvCheckListBox1->count(); ++i)
             checked += form.JvCheckListBox1->Checked(i);
         return checked;
     }
@@ -69,7 +69,7 @@ TEST_F(Button1ClickTest, SecondChoiceReplacesEntriesAndMarksAndCancelKeepsThem)
     Touch(second / "three.tif");
     watcher.AnswerFolder(Path(first.path()));
     form.Button1->click();
-    ASSERT_EQ(form.JvCheckListBox1->Count(), 2);
+    ASSERT_EQ(form.JvCheckListBox1->count(), 2);
     form.JvCheckListBox1->SetChecked(0, true);
     form.JvCheckListBox1->SetChecked(1, true);
 
@@ -101,7 +101,7 @@ TEST_F(Button1ClickTest, FolderWithoutTiffFilesLeavesAnEmptyList)
     watcher.AnswerFolder(Path(second.path()));
     form.Button1->click();
     EXPECT_EQ(form.Label1->text(), Path(second.path()));
-    EXPECT_EQ(form.JvCheckListBox1->Count(), 0);
+    EXPECT_EQ(form.JvCheckListBox1->count(), 0);
 }
 
 }

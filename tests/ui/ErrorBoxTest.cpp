@@ -1,5 +1,4 @@
 #include "ErrorBox.h"
-#include "ErrorText.h"
 #include "Exception.h"
 #include "ModalWatcher.h"
 
@@ -35,7 +34,8 @@ TEST(ErrorBox, AnExceptionLeavingAHandlerIsShownInACriticalBoxWithOneOkButton)
          "Systemfehler.  Code: 11.\nDie Ressource ist zur Zeit nicht verfügbar."},
         {"other library error", [] { throw std::runtime_error("deflate failed"); }, "Unbekannter Fehler."},
     };
-    const QString title = QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    // The box is titled with the running program's file name: here the test program's.
+    const QString title = "ui_tests";
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.name);
         ModalWatcher watcher;

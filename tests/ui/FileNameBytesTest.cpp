@@ -1,9 +1,9 @@
 // File names that are not UTF-8: listed as file managers show them, previewed from
 // the very bytes the folder holds.
-#include "JvCheckListBox.h"
+#include "CheckList.h"
 #include "ModalWatcher.h"
+#include "PreviewPicture.h"
 #include "TForm1.h"
-#include "TImage.h"
 #include "TiffFixtures.h"
 
 #include <QCheckBox>
@@ -32,10 +32,10 @@ TEST(FileNameBytes, LatinOneNameIsListedWithTheReplacementCharacterAndPreviews)
     const QString prefix = QString::fromStdString(folder.path().string()) + QLatin1Char('/');
     const QString shownLatin1 = prefix + QStringLiteral("M\uFFFDrz.tif");
     const QString shownUtf8 = prefix + QStringLiteral("Mai \u00FC.tif");
-    ASSERT_EQ(form.JvCheckListBox1->Count(), 2);
-    const int latin1Row = form.JvCheckListBox1->Item(0) == shownLatin1 ? 0 : 1;
-    EXPECT_EQ(form.JvCheckListBox1->Item(latin1Row), shownLatin1);
-    EXPECT_EQ(form.JvCheckListBox1->Item(1 - latin1Row), shownUtf8);
+    ASSERT_EQ(form.JvCheckListBox1->count(), 2);
+    const int latin1Row = form.JvCheckListBox1->item(0)->text() == shownLatin1 ? 0 : 1;
+    EXPECT_EQ(form.JvCheckListBox1->item(latin1Row)->text(), shownLatin1);
+    EXPECT_EQ(form.JvCheckListBox1->item(1 - latin1Row)->text(), shownUtf8);
 
     form.CheckBox1->setChecked(false);
     form.JvCheckListBox1->setFocus();

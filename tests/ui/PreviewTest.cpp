@@ -1,7 +1,7 @@
-#include "JvCheckListBox.h"
+#include "CheckList.h"
 #include "ModalWatcher.h"
+#include "PreviewPicture.h"
 #include "TForm1.h"
-#include "TImage.h"
 #include "TiffFixtures.h"
 
 #include <QCheckBox>
@@ -24,7 +24,7 @@ protected:
         WriteRgbTiff(folder / "blue.tif", 2, 2, std::vector<std::uint32_t>(4, 0x0000FFu));
         std::ofstream(folder / "text.tif") << "no picture";
         for (const char* name : {"red.tif", "text.tif", "blue.tif"})
-            form.JvCheckListBox1->Add(QString::fromStdString((folder / name).string()));
+            form.JvCheckListBox1->AddPath((folder / name).string());
         form.JvCheckListBox1->setFocus();
         watcher.ForgetBoxes();  // the start's note on the missing printer
     }
@@ -81,7 +81,7 @@ TEST_F(Preview, FileThatIsNoTiffKeepsThePreviousPicture)
 TEST_F(Preview, BackspaceOnAnEmptyListDoesNothing)
 {
     form.CheckBox1->setChecked(false);
-    form.JvCheckListBox1->Clear();
+    form.JvCheckListBox1->clear();
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Backspace);
     EXPECT_TRUE(form.Image1->Picture().isNull());
     EXPECT_TRUE(watcher.Boxes().empty());
@@ -106,7 +106,7 @@ TEST_F(Preview, RowTooWideForThePictureIsRefusedWithTheLoadersMessageAndFreed)
     // 70 million pixels in one row: the loader takes it (280 MB), a QImage row cannot
     // hold it (at most about 67 million 32-bit pixels).
     WriteFileBytes(folder / "wide.tif", HandMadeGreyTiff(70'000'000, 1, 1, {}));
-    form.JvCheckListBox1->Add(QString::fromStdString((folder / "wide.tif").string()));
+    form.JvCheckListBox1->AddPath((folder / "wide.tif").string());
     form.CheckBox1->setChecked(false);
     Select(0);
     ASSERT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);

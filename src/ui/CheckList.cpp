@@ -1,9 +1,8 @@
-#include "JvCheckListBox.h"
+#include "CheckList.h"
 
 #include "CheckListDelegate.h"
 #include "Exception.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,7 +13,7 @@ constexpr int PathRole = Qt::UserRole;
 constexpr qint64 TypeAheadMilliseconds = 500;
 }
 
-JvCheckListBox::JvCheckListBox(QWidget* parent)
+CheckList::CheckList(QWidget* parent)
     : QListWidget(parent)
 {
     setItemDelegate(new CheckListDelegate(this));
@@ -27,45 +26,35 @@ JvCheckListBox::JvCheckListBox(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-int JvCheckListBox::Count() const
-{
-    return count();
-}
-
-QListWidgetItem* JvCheckListBox::CheckedItem(int index) const
+QListWidgetItem* CheckList::CheckedItem(int index) const
 {
     if (index < 0 || index >= count())
         throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
     return item(index);
 }
 
-QString JvCheckListBox::Item(int index) const
-{
-    return CheckedItem(index)->text();
-}
-
-std::string JvCheckListBox::Path(int index) const
+std::string CheckList::Path(int index) const
 {
     return CheckedItem(index)->data(PathRole).toByteArray().toStdString();
 }
 
-bool JvCheckListBox::Checked(int index) const
+bool CheckList::Checked(int index) const
 {
     return CheckedItem(index)->checkState() == Qt::Checked;
 }
 
-void JvCheckListBox::SetChecked(int index, bool checked)
+void CheckList::SetChecked(int index, bool checked)
 {
     CheckedItem(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-int JvCheckListBox::ItemIndex() const
+int CheckList::ItemIndex() const
 {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.first());
 }
 
-void JvCheckListBox::SetItemIndex(int index)
+void CheckList::SetItemIndex(int index)
 {
     if (index < 0 || index >= count())
         clearSelection();
@@ -73,12 +62,7 @@ void JvCheckListBox::SetItemIndex(int index)
         setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
-void JvCheckListBox::Clear()
-{
-    clear();
-}
-
-void JvCheckListBox::AddPath(const std::string& path)
+void CheckList::AddPath(const std::string& path)
 {
     const QByteArray bytes = QByteArray::fromStdString(path);
     // Not user-checkable for Qt: the list toggles marks itself, so that Qt's own
@@ -90,17 +74,12 @@ void JvCheckListBox::AddPath(const std::string& path)
     addItem(entry);
 }
 
-void JvCheckListBox::Add(const QString& text)
-{
-    AddPath(QFile::encodeName(text).toStdString());
-}
-
-void JvCheckListBox::Toggle(QListWidgetItem* entry)
+void CheckList::Toggle(QListWidgetItem* entry)
 {
     entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-void JvCheckListBox::mousePressEvent(QMouseEvent* event)
+void CheckList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -115,20 +94,20 @@ void JvCheckListBox::mousePressEvent(QMouseEvent* event)
     emit Click();
 }
 
-void JvCheckListBox::mouseDoubleClickEvent(QMouseEvent* event)
+void CheckList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);
 }
 
-void JvCheckListBox::mouseMoveEvent(QMouseEvent*)
+void CheckList::mouseMoveEvent(QMouseEvent*)
 {
 }
 
-void JvCheckListBox::mouseReleaseEvent(QMouseEvent*)
+void CheckList::mouseReleaseEvent(QMouseEvent*)
 {
 }
 
-void JvCheckListBox::TypeAhead(const QString& text)
+void CheckList::TypeAhead(const QString& text)
 {
     if (!sinceLastLetter_.isValid() || sinceLastLetter_.elapsed() >= TypeAheadMilliseconds)
         typed_.clear();
@@ -142,7 +121,7 @@ void JvCheckListBox::TypeAhead(const QString& text)
     }
 }
 
-void JvCheckListBox::keyPressEvent(QKeyEvent* event)
+void CheckList::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Space) {

@@ -1,21 +1,21 @@
-#include "TImage.h"
+#include "PreviewPicture.h"
 
 #include "PreviewFit.h"
 
 #include <QPainter>
 
-TImage::TImage(QWidget* parent)
+PreviewPicture::PreviewPicture(QWidget* parent)
     : QWidget(parent)
 {
 }
 
-void TImage::SetPicture(const QImage& picture)
+void PreviewPicture::SetPicture(const QImage& picture)
 {
     picture_ = picture;
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void PreviewPicture::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull())
         return;

@@ -1,4 +1,4 @@
-#include "TImage.h"
+#include "PreviewPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ QRect Covered(const QImage& image, QRgb color)
     return covered;
 }
 
-TEST(TImage, PicturesAreShownCentredAndShrunkToFitButNeverEnlarged)
+TEST(PreviewPicture, PicturesAreShownCentredAndShrunkToFitButNeverEnlarged)
 {
     struct Case {
         QSize picture;
@@ -35,20 +35,20 @@ TEST(TImage, PicturesAreShownCentredAndShrunkToFitButNeverEnlarged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
-        TImage view;
+        PreviewPicture view;
         view.resize(273, 233);
         view.SetPicture(Filled(c.picture.width(), c.picture.height(), qRgb(255, 0, 0)));
         EXPECT_EQ(Covered(view.grab().toImage(), qRgb(255, 0, 0)), c.shown);
     }
 }
 
-TEST(TImage, ShrinkingDropsRowsAndColumnsWithoutSmoothing)
+TEST(PreviewPicture, ShrinkingDropsRowsAndColumnsWithoutSmoothing)
 {
     QImage stripes(466, 466, QImage::Format_RGB32);  // shown at 233 x 233 from x = 20
     for (int x = 0; x < stripes.width(); ++x)
         for (int y = 0; y < stripes.height(); ++y)
             stripes.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    TImage view;
+    PreviewPicture view;
     view.resize(273, 233);
     view.SetPicture(stripes);
     const QImage shown = view.grab().toImage();

@@ -6,10 +6,10 @@ class QWidget;
 
 // The folder dialog behind "wählen": Qt's own folder dialog with a button for a new
 // folder, centred on the screen, opening on the folder chosen last time in this run.
-class JvBrowseForFolderDialog : public QObject {
+class FolderDialog : public QObject {
     Q_OBJECT
 public:
-    explicit JvBrowseForFolderDialog(QWidget* parent);
+    explicit FolderDialog(QWidget* parent);
 
     // Runs the dialog; true when the user chose a folder, which Directory() then holds.
     bool Execute();

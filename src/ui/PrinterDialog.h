@@ -10,11 +10,11 @@ class TPrinter;
 // The print dialog behind "wählen" beside "Drucker:": Qt's print dialog opened on the
 // printer object's current printer and settings. Only the whole document can be
 // printed; there is no print to file.
-class TPrintDialog : public QObject {
+class PrinterDialog : public QObject {
     Q_OBJECT
 public:
-    explicit TPrintDialog(QWidget* parent);
-    ~TPrintDialog() override;
+    explicit PrinterDialog(QWidget* parent);
+    ~PrinterDialog() override;
 
     // Runs the dialog on a copy of the printer object's settings, so that a document
     // open meanwhile is not touched; true when the user confirmed it. The choice is

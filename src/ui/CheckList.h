@@ -7,17 +7,17 @@
 // The file list: one entry per line with a check box, one selected entry at a time,
 // kept in the order added. Each entry holds a file's path as bytes, exactly as the file
 // system gave it, and shows it as text: valid UTF-8 as it is, every invalid byte
-// sequence as the replacement character, as file managers show such names. Click() fires whenever the user selects with the mouse or
-// the keyboard; toggling a check mark fires nothing.
-class JvCheckListBox : public QListWidget {
+// sequence as the replacement character, as file managers show such names. Click() fires
+// whenever the user selects with the mouse or the keyboard; toggling a check mark fires
+// nothing. Counting, reading the shown text and clearing are QListWidget's own.
+class CheckList : public QListWidget {
     Q_OBJECT
 public:
-    explicit JvCheckListBox(QWidget* parent = nullptr);
+    explicit CheckList(QWidget* parent = nullptr);
 
-    int Count() const;
-    // Item, Checked and SetChecked throw Exception("Listenindex überschreitet das
-    // Maximum (<index>)") for an index outside 0..Count()-1.
-    QString Item(int index) const;
+    // Path, Checked and SetChecked throw Exception("Listenindex überschreitet das
+    // Maximum (<index>)") for an index outside 0..count()-1.
+
     // The entry's path as bytes, for opening the file.
     std::string Path(int index) const;
     bool Checked(int index) const;
@@ -25,11 +25,8 @@ public:
     // The selected entry, -1 when none is.
     int ItemIndex() const;
     void SetItemIndex(int index);
-    void Clear();
     // Appends an unchecked entry for the path with these bytes.
     void AddPath(const std::string& path);
-    // Appends an unchecked entry for the path written as text.
-    void Add(const QString& text);
 
 signals:
     void Click();

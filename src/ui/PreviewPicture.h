@@ -4,10 +4,10 @@
 
 // The preview area: shows its picture proportionally and centred, shrunk to fit
 // when larger than the area, never enlarged; scaled without smoothing.
-class TImage : public QWidget {
+class PreviewPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit TImage(QWidget* parent = nullptr);
+    explicit PreviewPicture(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return picture_; }
     void SetPicture(const QImage& picture);

@@ -1,4 +1,4 @@
-#include "JvSpecialProgress.h"
+#include "GradientProgressBar.h"
 
 #include <QImage>
 
@@ -14,7 +14,7 @@ struct PositionCase {
     const char* text;
 };
 
-TEST(JvSpecialProgress, PositionStaysInRangeAndTextIsThePercentageRoundedDown)
+TEST(GradientProgressBar, PositionStaysInRangeAndTextIsThePercentageRoundedDown)
 {
     const PositionCase cases[] = {
         {0, 100, 0, 0, "0%"},     {0, 100, 33, 33, "33%"},   {0, 100, 99, 99, "99%"},
@@ -24,7 +24,7 @@ TEST(JvSpecialProgress, PositionStaysInRangeAndTextIsThePercentageRoundedDown)
     };
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " set " << c.set);
-        JvSpecialProgress bar;
+        GradientProgressBar bar;
         bar.SetMax(c.max);
         bar.SetMin(c.min);
         bar.SetPosition(c.set);
@@ -43,7 +43,7 @@ protected:
     }
     QRgb Window() const { return bar.palette().color(QPalette::Window).rgb(); }
 
-    JvSpecialProgress bar;
+    GradientProgressBar bar;
 };
 
 // The inner area starts at x = 1; 551 pixels wide. Row 2 lies above the text.

@@ -1,4 +1,4 @@
-#include "JvBrowseForFolderDialog.h"
+#include "FolderDialog.h"
 
 #include <QFileDialog>
 #include <QScreen>
@@ -24,13 +24,13 @@ protected:
 
 }
 
-JvBrowseForFolderDialog::JvBrowseForFolderDialog(QWidget* parent)
+FolderDialog::FolderDialog(QWidget* parent)
     : QObject(parent)
     , parent_(parent)
 {
 }
 
-bool JvBrowseForFolderDialog::Execute()
+bool FolderDialog::Execute()
 {
     CentredFolderDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -3,10 +3,10 @@
 
 // The progress bar under the list: a single border, the filled part drawn as blocks
 // stepping from aqua to navy, and the percentage centred over the whole bar.
-class JvSpecialProgress : public QWidget {
+class GradientProgressBar : public QWidget {
     Q_OBJECT
 public:
-    explicit JvSpecialProgress(QWidget* parent = nullptr);
+    explicit GradientProgressBar(QWidget* parent = nullptr);
 
     int Position() const { return position_; }
     // Kept within Min()..Max(); the bar is redrawn at once, even inside a long handler.

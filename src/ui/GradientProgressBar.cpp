@@ -1,4 +1,4 @@
-#include "JvSpecialProgress.h"
+#include "GradientProgressBar.h"
 
 #include "ProgressBlocks.h"
 #include "WindowFont.h"
@@ -12,39 +12,39 @@ constexpr QRgb Aqua = 0x00FFFF;
 constexpr QRgb Navy = 0x000080;
 }
 
-JvSpecialProgress::JvSpecialProgress(QWidget* parent)
+GradientProgressBar::GradientProgressBar(QWidget* parent)
     : QWidget(parent)
 {
     // The window's rule for fonts, 13 pixels high and bold for the percentage.
     setFont(WindowFont(13, true));
 }
 
-void JvSpecialProgress::SetPosition(int position)
+void GradientProgressBar::SetPosition(int position)
 {
     position_ = std::clamp(position, min_, max_);
     repaint();
 }
 
-void JvSpecialProgress::SetMin(int min)
+void GradientProgressBar::SetMin(int min)
 {
     min_ = min;
     max_ = std::max(max_, min_);
     SetPosition(position_);
 }
 
-void JvSpecialProgress::SetMax(int max)
+void GradientProgressBar::SetMax(int max)
 {
     max_ = max;
     min_ = std::min(min_, max_);
     SetPosition(position_);
 }
 
-QString JvSpecialProgress::Text() const
+QString GradientProgressBar::Text() const
 {
     return QString::number(ProgressPercent(position_, min_, max_)) + QLatin1Char('%');
 }
 
-void JvSpecialProgress::paintEvent(QPaintEvent*)
+void GradientProgressBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);

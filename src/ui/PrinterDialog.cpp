@@ -1,15 +1,15 @@
-#include "TPrintDialog.h"
+#include "PrinterDialog.h"
 
 #include "TPrinter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 
-TPrintDialog::TPrintDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
+PrinterDialog::PrinterDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
 
-TPrintDialog::~TPrintDialog() = default;
+PrinterDialog::~PrinterDialog() = default;
 
-bool TPrintDialog::Execute(TPrinter& printer)
+bool PrinterDialog::Execute(TPrinter& printer)
 {
     choice_.reset();
     std::unique_ptr<QPrinter> settings = printer.DialogSettings();
@@ -23,7 +23,7 @@ bool TPrintDialog::Execute(TPrinter& printer)
     return true;
 }
 
-std::unique_ptr<QPrinter> TPrintDialog::TakeChoice()
+std::unique_ptr<QPrinter> PrinterDialog::TakeChoice()
 {
     return std::move(choice_);
 }

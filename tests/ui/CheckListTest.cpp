@@ -1,5 +1,5 @@
+#include "CheckList.h"
 #include "Exception.h"
-#include "JvCheckListBox.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -9,12 +9,12 @@
 
 namespace {
 
-class JvCheckListBoxTest : public ::testing::Test {
+class CheckListTest : public ::testing::Test {
 protected:
     void Fill(const QStringList& entries)
     {
         for (const QString& entry : entries)
-            list.Add(entry);
+            list.AddPath(entry.toStdString());
         list.resize(257, 233);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -26,17 +26,17 @@ protected:
         return {rect.left() + 5, rect.center().y()};
     }
 
-    JvCheckListBox list;
-    QSignalSpy clicks{&list, &JvCheckListBox::Click};
+    CheckList list;
+    QSignalSpy clicks{&list, &CheckList::Click};
 };
 
-TEST_F(JvCheckListBoxTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
+TEST_F(CheckListTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
 {
     Fill({"zeta", "alpha", "mu"});
-    ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Item(0), "zeta");
-    EXPECT_EQ(list.Item(1), "alpha");
-    EXPECT_EQ(list.Item(2), "mu");
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), "zeta");
+    EXPECT_EQ(list.item(1)->text(), "alpha");
+    EXPECT_EQ(list.item(2)->text(), "mu");
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(list.Checked(i));
     EXPECT_EQ(list.ItemIndex(), -1);
@@ -48,7 +48,7 @@ TEST_F(JvCheckListBoxTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
         EXPECT_THROW(
             {
                 try {
-                    list.Item(index);
+                    list.Path(index);
                 } catch (const Exception& error) {
                     EXPECT_EQ(error.what(), expected);
                     throw;
@@ -58,12 +58,10 @@ TEST_F(JvCheckListBoxTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
         EXPECT_THROW(list.Checked(index), Exception);
         EXPECT_THROW(list.SetChecked(index, true), Exception);
     }
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(clicks.isEmpty());
 }
 
-TEST_F(JvCheckListBoxTest, HorizontalRangeCoversTheWidestEntryPlusABlank)
+TEST_F(CheckListTest, HorizontalRangeCoversTheWidestEntryPlusABlank)
 {
     const QString wide = QString(80, QLatin1Char('W'));
     Fill({"short", wide, "mid entry"});
@@ -72,7 +70,7 @@ TEST_F(JvCheckListBoxTest, HorizontalRangeCoversTheWidestEntryPlusABlank)
     EXPECT_EQ(list.horizontalScrollBar()->maximum() + list.viewport()->width(), content);
 }
 
-TEST_F(JvCheckListBoxTest, SpaceTogglesTheSelectedMarkWithoutAClick)
+TEST_F(CheckListTest, SpaceTogglesTheSelectedMarkWithoutAClick)
 {
     Fill({"a", "b"});
     list.SetItemIndex(1);
@@ -84,7 +82,7 @@ TEST_F(JvCheckListBoxTest, SpaceTogglesTheSelectedMarkWithoutAClick)
     EXPECT_TRUE(clicks.isEmpty());
 }
 
-TEST_F(JvCheckListBoxTest, ClickingTheBoxSelectsTogglesAndClicksClickingTheTextOnlySelects)
+TEST_F(CheckListTest, ClickingTheBoxSelectsTogglesAndClicksClickingTheTextOnlySelects)
 {
     Fill({"a", "b", "c"});
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, BoxOf(2));
@@ -111,7 +109,7 @@ struct KeyCase {
     int clicks;
 };
 
-TEST_F(JvCheckListBoxTest, MovingKeysClickWhenTheSelectionChanges)
+TEST_F(CheckListTest, MovingKeysClickWhenTheSelectionChanges)
 {
     QStringList entries;
     for (int i = 0; i < 40; ++i)
@@ -141,7 +139,7 @@ TEST_F(JvCheckListBoxTest, MovingKeysClickWhenTheSelectionChanges)
     EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST_F(JvCheckListBoxTest, TypeAheadAndBackspaceAlwaysClick)
+TEST_F(CheckListTest, TypeAheadAndBackspaceAlwaysClick)
 {
     Fill({"Apfel", "Birne", "banane", "Brot", "Kiwi"});
     struct TypeCase {
@@ -165,7 +163,7 @@ TEST_F(JvCheckListBoxTest, TypeAheadAndBackspaceAlwaysClick)
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(JvCheckListBoxTest, BackspaceOnAnEmptyListClicksWithNothingSelected)
+TEST_F(CheckListTest, BackspaceOnAnEmptyListClicksWithNothingSelected)
 {
     Fill({});
     QTest::keyClick(&list, Qt::Key_Backspace);

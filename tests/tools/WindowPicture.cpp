@@ -1,0 +1,31 @@
+// Draws the window as it looks at start into a PNG file, for the picture in the
+// documentation (scripts/window-picture runs it). Any message box the start shows is
+// dismissed as in the tests.
+#include "ModalWatcher.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
+        return 2;
+    }
+    ModalWatcher watcher;
+    TForm1 form;
+    const QImage picture = form.grab().toImage();
+    if (picture.size() != QSize(655, 448)) {
+        std::fprintf(stderr, "the window is %dx%d instead of 655x448\n", picture.width(), picture.height());
+        return 1;
+    }
+    if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

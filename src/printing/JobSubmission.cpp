@@ -6,6 +6,7 @@
 #include "PrinterErrors.h"
 #include "SystemMessage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -90,7 +91,14 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     if (!dest || !dest.Info())
         ThrowCupsError();
 
-    const CupsOptions cupsOptions(options);
+    // A page of ours is printed as CUPS prints an image with lp: one to a sheet, with no
+    // frame. A queue's number-up and page-border defaults must not shrink or frame it
+    // when the job passes pdftopdf.
+    JobOptionList jobOptions = options;
+    for (const auto& [name, value] : {std::pair{"number-up", "1"}, std::pair{"page-border", "none"}})
+        if (std::none_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; }))
+            jobOptions.emplace_back(name, value);
+    const CupsOptions cupsOptions(jobOptions);
     int jobId = 0;
     const ipp_status_t created = cupsCreateDestJob(connection.get(), dest.get(), dest.Info(), &jobId, "",
                                                    cupsOptions.count(), cupsOptions.get());

@@ -1,5 +1,6 @@
 #include "PrintReadyQueue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,12 +30,29 @@ std::string PpdResource(const char* queue)
     return resource + ".ppd";
 }
 
+bool JobSets(const JobOptionList& options, const char* name)
+{
+    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
+}
+
+// Whether the queue's default for an option the job leaves open (the scheduler
+// fills it in) differs from the value that leaves the page alone.
+bool QueueDefaultApplies(cups_dest_t* dest, const JobOptionList& options, const char* name, const char* neutral)
+{
+    if (JobSets(options, name))
+        return false;
+    const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    return value && std::strcmp(value, neutral) != 0;
+}
+
 }  // namespace
 
 std::optional<JobControl> PrintReadyControl(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int jobId,
                                             const char* user, const char* title, const JobOptionList& options)
 {
     if (!cupsCheckDestSupported(http, dest, info, "document-format", kPrintReadyPdf))
+        return std::nullopt;
+    if (QueueDefaultApplies(dest, options, "copies", "1") || QueueDefaultApplies(dest, options, "mirror", "false"))
         return std::nullopt;
 
     const std::unique_ptr<std::FILE, FileClose> ppd(std::tmpfile());

@@ -15,6 +15,8 @@ inline constexpr const char* kPrintReadyPdf = "application/vnd.cups-pdf";
 // (see PdfJobControl; empty for a queue that wants none), or nullopt when the
 // document must go as plain PDF through pdftopdf. That is the case when the queue
 // does not accept the type, when its PPD cannot be read or wants a job control
-// language CUPS' filters alone know how to write.
+// language CUPS' filters alone know how to write, and when the queue's own defaults
+// ask for page processing the job's options leave open: more than one copy or a
+// mirrored page, which CUPS gives an image printed with lp on that queue too.
 std::optional<JobControl> PrintReadyControl(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int jobId,
                                             const char* user, const char* title, const JobOptionList& options);

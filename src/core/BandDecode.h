@@ -15,7 +15,9 @@
 unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads);
 
 // Decodes the first image of the TIFF in data[0, size), open as tif (which tells how
-// the image is laid out), into bitmap, which must already have the image's size, as TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
+// the image is laid out), into bitmap, which must already have the image's size (its
+// pixels need not be set: each band whitens its rows before it decodes them), as
+// TIFFReadRGBAImageOriented(ORIENTATION_TOPLEFT, stop on
 // error 0) followed by SwapRedBlue would, in up to `threads` bands. Returns false
 // with the bitmap white again when the image does not split (one strip, another
 // orientation, a compression whose strips depend on each other) or a band could not

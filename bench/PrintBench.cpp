@@ -3,13 +3,15 @@
 //
 //   print_bench files QUEUE SPOOL OUT REPS FILE...  each file through the print run,
 //        fitted and centred, alternating with `lp -o fit-to-page -o position=center`;
-//        times to accepted and to completed, submitted and delivered bytes
+//        times to accepted and to completed, submitted and delivered bytes; and the
+//        time to completed of a minimal print-ready job (an empty page) on the queue
 //   print_bench batch QUEUE FILE...                 one run over all files: wall time
 //        to all accepted, longest gap between two turns of the event loop
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
 //   print_bench preview REPS FILE                   decode, copy, paint 273 x 233
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
+#include "JobSubmission.h"
 #include "PreviewFit.h"
 #include "PrintRun.h"
 #include "TPrinter.h"
@@ -223,9 +225,37 @@ int RunLp(const std::string& queue, const std::string& file)
     return std::atoi(text.c_str() + dash + 1);
 }
 
+// A one-page PDF with nothing on the page, its cross-reference table exact.
+std::filesystem::path WriteEmptyPagePdf()
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "korvadel-bench-empty.pdf";
+    const char* objects[] = {
+        "1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n",
+        "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n",
+        "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Resources<<>>>> endobj\n",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const char* object : objects) {
+        offsets.push_back(pdf.size());
+        pdf += object;
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer <</Size 4/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+}
+
 int Files(const std::string& queue, const std::string& spool, const std::string& out, int reps,
           const std::vector<std::string>& files)
 {
+    const std::filesystem::path emptyPage = WriteEmptyPagePdf();
     TPrinter printer;
     BenchWindow* current = nullptr;
     printer.SetAbortProc([&] {
@@ -252,6 +282,14 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
                         Escape(file).c_str(), Ms(start, accepted), Ms(start, done),
                         FileSize(SpoolFile(spool, ours)), DeliveredBytes(out, ours), gap,
                         Ms(start, timed.begin), Ms(timed.begin, timed.drawn), Ms(timed.drawn, accepted));
+            std::fflush(stdout);
+
+            // What the scheduler and the queue take for a job at least.
+            const auto minimalStart = Clock::now();
+            const int minimal = SubmitPdfJob(queue, emptyPage.string(), {{"media", "A4"}}, true, {});
+            const auto minimalDone = WaitForCompletion(minimal);
+            std::printf("{\"mode\":\"files\",\"who\":\"minimal\",\"file\":\"%s\",\"completed_ms\":%.1f}\n",
+                        Escape(file).c_str(), Ms(minimalStart, minimalDone));
             std::fflush(stdout);
 
             // CUPS' own image filters on the same queue.

@@ -68,6 +68,10 @@ struct Band {
 bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
                 TBitmap& bitmap, Band band)
 {
+    // The band's rows start white, as a whole bitmap does; the first touch of their
+    // memory happens here, side by side with the other bands.
+    std::uint32_t* raster = bitmap.ScanLine(band.first);
+    std::memset(raster, 0xFF, std::size_t(bitmap.Width()) * band.rows * 4);
     MemoryFile file{data, size, 0};
     TiffHandle tif = OpenMemoryTiff(file, name, maxAlloc);
     if (!tif)
@@ -78,7 +82,6 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
         return false;
     image.req_orientation = ORIENTATION_TOPLEFT;
     image.row_offset = int(band.first);
-    std::uint32_t* raster = bitmap.ScanLine(band.first);
     const bool ok = TIFFRGBAImageGet(&image, raster, bitmap.Width(), band.rows) != 0;
     TIFFRGBAImageEnd(&image);
     SwapRedBlue(bitmap.Width(), band.rows, raster);
@@ -99,8 +102,10 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
 {
     const std::uint32_t height = bitmap.Height();
     const std::uint32_t count = BandCount(tif, height, threads);
-    if (count < 2)
+    if (count < 2) {
+        std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());
         return false;
+    }
     const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = (height + unitRows - 1) / unitRows;
 

@@ -16,7 +16,8 @@ unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads);
 
 // Decodes the first image of the TIFF in data[0, size), open as tif (which tells how
 // the image is laid out), in up to `threads` bands into bitmap, which must already
-// have the image's size. The pixels come out as TIFFReadRGBAImageOriented
+// have the image's size; its pixels need not be set, as each band whitens its own rows
+// before it decodes them. The pixels come out as TIFFReadRGBAImageOriented
 // (ORIENTATION_TOPLEFT, stop on error 0) followed by SwapRedBlue gives them. Returns
 // false with the bitmap white again when the image does not split (one strip, another
 // orientation, a compression whose strips depend on each other) or a band could not be

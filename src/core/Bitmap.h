@@ -22,6 +22,10 @@ public:
     // Resizes to width x height, every pixel white (0xFFFFFFFF). Throws std::bad_alloc
     // when the block cannot be had; the bitmap is then unchanged.
     void SetSize(std::uint32_t width, std::uint32_t height);
+    // The same with the pixels as the memory came, for a caller that writes every one
+    // of them before anything reads them (a decode in bands fills its own rows white
+    // side by side instead).
+    void SetSizeUnfilled(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t* Pixels() { return static_cast<std::uint32_t*>(pixels_.Data()); }
     const std::uint32_t* Pixels() const { return static_cast<const std::uint32_t*>(pixels_.Data()); }

@@ -93,7 +93,11 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     if (!fitsBeside(passBytes))
         ThrowCannotSize();
     try {
-        bitmap.SetSize(width, height);  // white
+        // White; a decode in bands whitens each band's rows in its own thread.
+        if (bands > 1)
+            bitmap.SetSizeUnfilled(width, height);
+        else
+            bitmap.SetSize(width, height);
     } catch (const std::bad_alloc&) {
         ThrowCannotSize();
     }

@@ -6,9 +6,11 @@
 #include "PrinterErrors.h"
 #include "SystemMessage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,7 +98,14 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     if (!dest || !dest.Info())
         ThrowCupsError();
 
-    const CupsOptions cupsOptions(options);
+    // A page of ours is printed as CUPS prints an image with lp: one to a sheet, with no
+    // frame. A queue's number-up and page-border defaults must not shrink or frame it
+    // when the job passes pdftopdf.
+    JobOptionList jobOptions = options;
+    for (const auto& [name, value] : {std::pair{"number-up", "1"}, std::pair{"page-border", "none"}})
+        if (std::none_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; }))
+            jobOptions.emplace_back(name, value);
+    const CupsOptions cupsOptions(jobOptions);
     int jobId = 0;
     const ipp_status_t created = cupsCreateDestJob(connection.get(), dest.get(), dest.Info(), &jobId, "",
                                                    cupsOptions.count(), cupsOptions.get());
@@ -106,26 +115,32 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
 
     // A print-ready document skips CUPS' pdftopdf, which would copy the whole image
     // once more; the queue's driver filters and the backend get it as they would get
-    // pdftopdf's output.
-    const char* format =
-        printReady && TakesPrintReadyPdf(connection.get(), dest.get(), dest.Info()) ? kPrintReadyPdf : CUPS_FORMAT_PDF;
+    // pdftopdf's output, the job control language its PPD asks for included. That is
+    // written around the file as it goes out, in the same document: the file itself is
+    // not copied.
+    const std::optional<JobControl> control =
+        printReady ? PrintReadyControl(connection.get(), dest.get(), dest.Info(), jobId, cupsUser(), "", options)
+                   : std::nullopt;
+    const char* format = control ? kPrintReadyPdf : CUPS_FORMAT_PDF;
     if (cupsStartDestDocument(connection.get(), dest.get(), dest.Info(), jobId, nullptr, format, 0, nullptr, 1) !=
         HTTP_STATUS_CONTINUE)
         ThrowCupsError();
+    const auto write = [&](const char* data, std::size_t size) {
+        return size == 0 || cupsWriteRequestData(connection.get(), data, size) == HTTP_STATUS_CONTINUE;
+    };
+    bool sent = !control || write(control->header.data(), control->header.size());
     std::vector<char> buffer(kChunkSize);
-    bool sent = true;
-    for (;;) {
+    while (sent) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (got > 0 && cupsWriteRequestData(connection.get(), buffer.data(), got) != HTTP_STATUS_CONTINUE) {
-            sent = false;
-            break;
-        }
+        sent = write(buffer.data(), got);
         if (got < buffer.size())
             break;
         if (idle)
             idle();
     }
     const bool readFailed = std::ferror(file.get()) != 0;
+    if (sent && !readFailed && control)
+        sent = write(control->trailer.data(), control->trailer.size());
     // Finishing also reads the scheduler's answer; after a failed write it reports why.
     const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), dest.Info());
     if (readFailed)

@@ -8,7 +8,10 @@
 // Submits the PDF file at path to the destination (a listed name, "queue" or
 // "queue/instance") as a job with an empty name and the given options; returns the
 // job id. printReady: the document needs none of CUPS' page processing (see
-// PrintReady); it then goes as CUPS' print-ready PDF type where the queue takes it.
+// PrintReady); it then goes as CUPS' print-ready PDF type where the queue takes it
+// (see PrintReadyControl), inside the job control language the queue's PPD asks for.
+// Unless options name them, the job asks for number-up=1 and page-border=none: one
+// page a sheet, unframed, as CUPS prints an image whatever the queue's defaults.
 // idle is called between the pieces of the upload. A job CUPS refuses throws
 // Exception with CUPS' message; a scheduler that cannot be reached or a transfer that
 // breaks off throws "Systemfehler.  Code: <IPP status>.\n<the system's text>" (1282

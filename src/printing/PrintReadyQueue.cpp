@@ -1,9 +1,11 @@
 #include "PrintReadyQueue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -28,33 +30,40 @@ std::string PpdResource(const char* queue)
     return resource + ".ppd";
 }
 
-// Whether the PPD has a *JCLBegin line. A queue without a PPD has none; a PPD that
-// cannot be fetched or read counts as having one, which keeps the usual way.
-bool PpdWantsJcl(http_t* http, const char* queue)
+bool JobSets(const JobOptionList& options, const char* name)
 {
-    const std::unique_ptr<std::FILE, FileClose> ppd(std::tmpfile());
-    if (!ppd)
-        return true;
-    const http_status_t status = cupsGetFd(http, PpdResource(queue).c_str(), fileno(ppd.get()));
-    if (status == HTTP_STATUS_NOT_FOUND)
+    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
+}
+
+// Whether the queue's default for an option the job leaves open (the scheduler
+// fills it in) differs from the value that leaves the page alone.
+bool QueueDefaultApplies(cups_dest_t* dest, const JobOptionList& options, const char* name, const char* neutral)
+{
+    if (JobSets(options, name))
         return false;
-    if (status != HTTP_STATUS_OK)
-        return true;
-    std::rewind(ppd.get());
-    char line[256];
-    bool lineStart = true;
-    while (std::fgets(line, sizeof line, ppd.get())) {
-        if (lineStart && std::strncmp(line, "*JCLBegin", 9) == 0)
-            return true;
-        lineStart = std::strchr(line, '\n') != nullptr;
-    }
-    return std::ferror(ppd.get()) != 0;
+    const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    return value && std::strcmp(value, neutral) != 0;
 }
 
 }  // namespace
 
-bool TakesPrintReadyPdf(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+std::optional<JobControl> PrintReadyControl(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int jobId,
+                                            const char* user, const char* title, const JobOptionList& options)
 {
-    return cupsCheckDestSupported(http, dest, info, "document-format", kPrintReadyPdf) &&
-           !PpdWantsJcl(http, dest->name);
+    if (!cupsCheckDestSupported(http, dest, info, "document-format", kPrintReadyPdf))
+        return std::nullopt;
+    if (QueueDefaultApplies(dest, options, "copies", "1") || QueueDefaultApplies(dest, options, "mirror", "false"))
+        return std::nullopt;
+
+    const std::unique_ptr<std::FILE, FileClose> ppd(std::tmpfile());
+    if (!ppd)
+        return std::nullopt;
+    const http_status_t status = cupsGetFd(http, PpdResource(dest->name).c_str(), fileno(ppd.get()));
+    if (status == HTTP_STATUS_NOT_FOUND)  // a queue without a PPD
+        return JobControl{};
+    if (status != HTTP_STATUS_OK)
+        return std::nullopt;
+    if (lseek(fileno(ppd.get()), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    return PdfJobControl(fileno(ppd.get()), jobId, user, title, options);
 }

@@ -67,9 +67,9 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
         EXPECT_EQ(jobs[i].printer, i % 2 ? "Office-A4" : "Generic-PDF");
         EXPECT_EQ(jobs[i].attributes.at("job-name"), "");
         EXPECT_EQ(jobs[i].attributes.at("media"), "Letter");  // kept from the default printer
-        // One copy, portrait: a finished page that skips CUPS' page processing, unless
-        // the queue wants the PJL header that pdftopdf writes (Generic-PDF's PPD).
-        EXPECT_EQ(jobs[i].attributes.at("document-format"), i % 2 ? "application/vnd.cups-pdf" : "application/pdf");
+        // One copy, portrait: a finished page that skips CUPS' page processing, on a
+        // queue that wants a PJL header (Generic-PDF's PPD) too.
+        EXPECT_EQ(jobs[i].attributes.at("document-format"), "application/vnd.cups-pdf");
         EXPECT_EQ(ListPdfImages(jobs[i].document).size(), 1u);
     }
     EXPECT_LT(jobs[0].id, jobs[1].id);

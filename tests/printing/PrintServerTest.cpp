@@ -91,8 +91,8 @@ TEST_P(PrintServerTest, WholePrintPathGivesTheSameJobs)
 
     EXPECT_EQ(letter.printer, "Generic-PDF");
     EXPECT_EQ(letter.attributes.at("media"), "Letter");
-    // Its PPD asks for a PJL header, which only pdftopdf writes.
-    EXPECT_EQ(letter.attributes.at("document-format"), "application/pdf");
+    // Its PPD asks for a PJL header, written from the PPD fetched from the server.
+    EXPECT_EQ(letter.attributes.at("document-format"), "application/vnd.cups-pdf");
     ExpectPlacement(letter, kGenericPdf, TRect{0, 0, 60, 40}, TRect{0, 0, 60, 40}, true);
 
     EXPECT_EQ(a4.printer, "Office-A4");

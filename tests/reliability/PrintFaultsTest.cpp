@@ -32,7 +32,11 @@ bool WholePdf(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.rfind("%PDF-", 0) == 0 && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
+    // A queue's job control language (PJL) may wrap the PDF: its header comes first,
+    // its trailer last.
+    const std::size_t start = text.find("%PDF-");
+    return start != std::string::npos && start < 1024 &&
+           text.find("%%EOF", text.size() > 128 ? text.size() - 128 : 0) != std::string::npos;
 }
 
 enum class Fault { None, StopScheduler, Reject, Disable, DeleteQueue, FullTempFolder };

@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kServerBin = "/usr/lib/cups";
 constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 // 300 dpi, A4 by default, 12 pt margins; jobs go through pdftopdf only.
@@ -163,7 +164,7 @@ PrivateCups::PrivateCups(Listen listen)
     // The filters run as lp and must reach the spool below this folder.
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
-    for (const char* sub : {"spool", "cache", "state", "log", "ppd-src"})
+    for (const char* sub : {"spool", "cache", "state", "log", "ppd-src", "output", "bin", "bin/backend"})
         fs::create_directory(folder_ / sub);
     fs::permissions(folder_ / "log", fs::perms::all);
     fs::permissions(folder_ / "ppd-src", fs::perms::all);
@@ -176,6 +177,7 @@ PrivateCups::PrivateCups(Listen listen)
     }
     WriteConfiguration();
     WriteFile(PpdFor(Model::A4300dpi), kA4Ppd);
+    WriteServerBin();
 
     setenv("CUPS_SERVER", Server().c_str(), 1);
     unsetenv("LPDEST");
@@ -225,6 +227,7 @@ void PrivateCups::WriteConfiguration() const
               "CacheDir " + dir + "/cache\n"
               "StateDir " + dir + "/state\n"
               "TempDir " + dir + "/tmp\n"
+              "ServerBin " + dir + "/bin\n"
               "AccessLog " + dir + "/log/access_log\n"
               "ErrorLog " + dir + "/log/error_log\n"
               "PageLog " + dir + "/log/page_log\n"
@@ -250,6 +253,25 @@ void PrivateCups::WriteConfiguration() const
               "  JobPrivateAccess all\n  JobPrivateValues none\n"
               "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
               "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
+}
+
+// The system's filters and backends, and one more backend, "keep:FOLDER", that stores
+// each job's final output as FOLDER/job-<id>.out: the scheduler's own file: output
+// writes nothing for a job that needs no filter.
+void PrivateCups::WriteServerBin() const
+{
+    for (const auto& entry : fs::directory_iterator(kServerBin))
+        if (entry.path().filename() != "backend")
+            fs::create_directory_symlink(entry.path(), folder_ / "bin" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(fs::path(kServerBin) / "backend"))
+        fs::create_symlink(entry.path(), folder_ / "bin" / "backend" / entry.path().filename());
+    const fs::path keep = folder_ / "bin" / "backend" / "keep";
+    WriteFile(keep, "#!/bin/sh\n"
+                    "[ $# -eq 0 ] && { echo 'file keep \"Keep\" \"Keep\"'; exit 0; }\n"
+                    "target=\"${DEVICE_URI#keep:}/job-$1.out\"\n"
+                    "if [ -n \"$6\" ]; then cat \"$6\" > \"$target\"; else cat > \"$target\"; fi\n");
+    // Without permissions for group or others the scheduler runs it as its own user.
+    fs::permissions(keep, fs::perms::owner_all);
 }
 
 void PrivateCups::StartScheduler()
@@ -326,6 +348,23 @@ void PrivateCups::AddQueue(const std::string& name, Model model)
 {
     RunTool({"lpadmin", "-h", Server(), "-p", name, "-E", "-v", "file:///dev/null", "-P", PpdFor(model).string()});
     models_[name] = model;
+}
+
+void PrivateCups::AddQueueKeepingOutput(const std::string& name, Model model)
+{
+    RunTool({"lpadmin", "-h", Server(), "-p", name, "-E", "-v", "keep:" + (folder_ / "output").string(), "-P",
+             PpdFor(model).string()});
+    models_[name] = model;
+}
+
+fs::path PrivateCups::Output(int jobId) const
+{
+    return folder_ / "output" / ("job-" + std::to_string(jobId) + ".out");
+}
+
+void PrivateCups::SetQueueOption(const std::string& name, const std::string& option)
+{
+    RunTool({"lpadmin", "-h", Server(), "-p", name, "-o", option});
 }
 
 void PrivateCups::DeleteQueue(const std::string& name)

@@ -17,8 +17,9 @@
 // machine would; CUPS_SERVER still names the socket, and the helpers below always
 // use the socket.
 //
-// Queues write to file:///dev/null; every submitted document stays in the spool
-// (PreserveJobFiles), so Jobs() can hand out its path. Failures of the helpers throw
+// Queues write to file:///dev/null, or with AddQueueKeepingOutput through a backend
+// of the folder that keeps each job's final output; every submitted document stays
+// in the spool (PreserveJobFiles), so Jobs() can hand out its path. Failures of the helpers throw
 // std::runtime_error with the tool's output. Needs root (cupsd runs its filters as lp).
 #include <filesystem>
 #include <map>
@@ -62,6 +63,14 @@ public:
     std::string LoopbackServer() const;
 
     void AddQueue(const std::string& name, Model model);
+    // A queue that writes every job's final output to the file at path (each job
+    // replaces the last one's).
+    // A queue whose backend keeps every job's final output (what a printer would
+    // receive) in the file Output(job id).
+    void AddQueueKeepingOutput(const std::string& name, Model model);
+    std::filesystem::path Output(int jobId) const;
+    // lpadmin -p name -o option: a default of the queue ("copies-default=2").
+    void SetQueueOption(const std::string& name, const std::string& option);
     void DeleteQueue(const std::string& name);
     void SetDefault(const std::string& name);
     // CUPS has no "unset default": the default queue is deleted and added again with
@@ -82,6 +91,7 @@ public:
 
 private:
     void WriteConfiguration() const;
+    void WriteServerBin() const;
     void StartScheduler();
     void RunTool(const std::vector<std::string>& argv) const;
     std::filesystem::path PpdFor(Model model) const;

@@ -1,0 +1,82 @@
+// A queue whose PPD wants a job control language (PJL) around PDF still gets a page
+// as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
+// writes for that queue and job.
+#include "PrintSystemTest.h"
+#include "RunProgram.h"
+#include "TPrinter.h"
+
+#include <QPageSize>
+#include <QPrinter>
+
+#include <cstdlib>
+
+namespace {
+
+struct JclCase {
+    const char* what;
+    QPageSize::PageSizeId paper;
+    QPrinter::DuplexMode duplex;
+    const char* options;  // the same settings as CUPS options for the image filter
+};
+
+const JclCase kJcl[] = {
+    {"the queue's defaults", QPageSize::Letter, QPrinter::DuplexNone, "media=Letter sides=one-sided"},
+    {"A4, both sides", QPageSize::A4, QPrinter::DuplexLongSide, "media=A4 sides=two-sided-long-edge"},
+};
+
+std::string Text(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What comes before the PDF and after its last end-of-file marker (and that line's end).
+std::pair<std::string, std::string> AroundPdf(const std::string& document)
+{
+    const std::size_t start = document.find("%PDF");
+    std::size_t end = document.rfind("%%EOF");
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    end += 5;
+    if (end < document.size() && document[end] == '\n')
+        ++end;
+    return {document.substr(0, start), document.substr(end)};
+}
+
+TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
+{
+    const std::filesystem::path tiff = folder_.path() / "image.tif";
+    WriteRgbTiff(tiff, 60, 40, std::vector<std::uint32_t>(60 * 40, 0xff336699u));
+    const std::string ppd = (cups_.Folder() / "ppd" / "Generic-PDF.ppd").string();
+    const TBitmap bitmap = PatternBitmap(60, 40);
+    for (const JclCase& c : kJcl) {
+        SCOPED_TRACE(c.what);
+        TPrinter printer;
+        printer.PrinterIndex();  // Generic-PDF: its PPD has *JCLBegin
+        printer.Device().setPageSize(QPageSize(c.paper));
+        printer.Device().setDuplex(c.duplex);
+        const auto job = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+        EXPECT_EQ(job.printer, "Generic-PDF");
+        EXPECT_EQ(job.attributes.at("document-format"), "application/vnd.cups-pdf");
+
+        // CUPS' image filter on the same queue's PPD, for the same job, user and title.
+        setenv("PPD", ppd.c_str(), 1);
+        const std::string imageJob = folder_.path() / "image-job.pdf";
+        const ProgramResult filter =
+            RunProgram({"sh", "-c", "exec /usr/lib/cups/filter/imagetopdf \"$@\" >\"$0\" 2>/dev/null", imageJob,
+                        std::to_string(job.id), job.attributes.at("job-originating-user-name"), job.name, "1",
+                        c.options, tiff.string()});
+        unsetenv("PPD");
+        ASSERT_EQ(filter.exitCode, 0) << filter.output;
+        const auto expected = AroundPdf(Text(ReadFileBytes(imageJob)));
+        ASSERT_FALSE(expected.first.empty());
+        ASSERT_NE(expected.first.find("@PJL ENTER LANGUAGE = PDF"), std::string::npos) << expected.first;
+
+        // The spooled document as the scheduler received it: our PDF inside that JCL.
+        const auto sent = AroundPdf(Text(ReadFileBytes(job.document)));
+        EXPECT_EQ(sent.first, expected.first);
+        EXPECT_EQ(sent.second, expected.second);
+        EXPECT_EQ(ListPdfImages(job.document).size(), 1u);
+    }
+}
+
+}  // namespace

@@ -177,6 +177,7 @@ TEST_F(PrintRun, AFailedDocumentIsDroppedAndThePrinterStaysUsable)
     printer.onEndDoc = [] { throw Exception("client-error-not-possible"); };
     EXPECT_EQ(RunError(), "client-error-not-possible");
     EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.aborted, 1);  // a failed hand-over leaves nothing to drop
 
     printer.onEndDoc = nullptr;
     EXPECT_EQ(RunError(), "");

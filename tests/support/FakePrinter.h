@@ -57,11 +57,16 @@ public:
         open_ = FakeDocument{names.at(static_cast<std::size_t>(PrinterIndex())), {}};
         printing_ = true;
     }
+    // As the real printer object: Printing() holds while the document is handed over,
+    // and the document is gone on every path out of EndDoc, a failed hand-over too.
     void EndDoc() override
     {
+        struct Closed {
+            bool& printing;
+            ~Closed() { printing = false; }
+        } closed{printing_};
         if (onEndDoc)
             onEndDoc();
-        printing_ = false;
         sent.push_back(open_);
     }
     void Abort() override

@@ -4,13 +4,25 @@
 
 #include <optional>
 
-class TForm1;
+class CheckList;
+class GradientProgressBar;
+class QCheckBox;
+class QLabel;
+
+// The controls a print run works with.
+struct PrintRunControls {
+    CheckList& files;
+    QCheckBox& fitToPage;
+    QCheckBox& centerImages;
+    QLabel& printerLine;
+    GradientProgressBar& progress;
+};
 
 // The print run's view of the window: the file list, the switches, the printer
 // line, the progress bar, the cursor and the event loop.
 class FormPrintRun : public PrintRunWindow {
 public:
-    explicit FormPrintRun(TForm1& form) : form_(form) {}
+    explicit FormPrintRun(const PrintRunControls& controls) : controls_(controls) {}
 
     int EntryCount() override;
     bool Checked(int index) override;
@@ -25,6 +37,6 @@ public:
     void ProcessEvents() override;
 
 private:
-    TForm1& form_;
+    PrintRunControls controls_;
     std::optional<WaitCursor> busy_;  // held from SetBusy(true) to SetBusy(false)
 };

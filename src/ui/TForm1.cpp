@@ -232,7 +232,7 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
-    FormPrintRun window(*this);
+    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1});
     PrintCheckedFiles(window, printer_);
 }
 

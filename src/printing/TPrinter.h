@@ -6,9 +6,9 @@
 // the print dialog) are held in a QPrinter. A document is written as a one-page PDF
 // into a temp file, laid out as Qt lays out a page on that QPrinter, each image in the
 // leanest lossless form its pixels allow (see ImageForPdf); EndDoc hands it to CUPS,
-// with the settings it was laid out with, and checks CUPS' answer. Page figures
-// are at the queue's own default resolution and within its own margins for the paper
-// and orientation set (see PrintableArea).
+// with the settings it was laid out with, and checks CUPS' answer. Page figures are
+// at the queue's own default resolution and within its own margins for the paper and
+// orientation set (see PrintableArea).
 //
 // Errors are Exception with the platform's German texts:
 //   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list

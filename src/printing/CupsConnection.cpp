@@ -18,10 +18,12 @@ CupsConnection::CupsConnection()
         return;
     }
     if (httpReconnect2(http_, kConnectTimeoutMs, nullptr) != 0) {
+        // Closed before the message is built: a constructor that throws (no memory for
+        // the text) runs no destructor.
         const int error = httpError(http_);
-        failure_ = SystemText(error ? error : ECONNREFUSED);
         httpClose(http_);
         http_ = nullptr;
+        failure_ = SystemText(error ? error : ECONNREFUSED);
     }
 }
 

@@ -43,6 +43,11 @@ JobOptionList JobOptions(const QPrinter& device)
     return options;
 }
 
+bool SetsOption(const JobOptionList& options, const std::string& name)
+{
+    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
+}
+
 bool PrintReady(const JobOptionList& options)
 {
     // Each option with the value that changes nothing on a one-page document (empty:

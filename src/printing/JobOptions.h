@@ -18,6 +18,9 @@ using JobOptionList = std::vector<std::pair<std::string, std::string>>;
 
 JobOptionList JobOptions(const QPrinter& device);
 
+// Whether options name the option called name, with any value.
+bool SetsOption(const JobOptionList& options, const std::string& name);
+
 // Whether the document may reach CUPS as a finished, print-ready PDF, past CUPS' page
 // processing (copies, n-up, page sets, scaling, turning the page): true for one copy,
 // portrait, with no option but those that leave a single page as it is.

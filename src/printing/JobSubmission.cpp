@@ -6,7 +6,6 @@
 #include "PrinterErrors.h"
 #include "SystemMessage.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -103,7 +102,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     // when the job passes pdftopdf.
     JobOptionList jobOptions = options;
     for (const auto& [name, value] : {std::pair{"number-up", "1"}, std::pair{"page-border", "none"}})
-        if (std::none_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; }))
+        if (!SetsOption(options, name))
             jobOptions.emplace_back(name, value);
     const CupsOptions cupsOptions(jobOptions);
     int jobId = 0;

@@ -1,6 +1,5 @@
 #include "PrintReadyQueue.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,16 +29,11 @@ std::string PpdResource(const char* queue)
     return resource + ".ppd";
 }
 
-bool JobSets(const JobOptionList& options, const char* name)
-{
-    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
-}
-
 // Whether the queue's default for an option the job leaves open (the scheduler
 // fills it in) differs from the value that leaves the page alone.
 bool QueueDefaultApplies(cups_dest_t* dest, const JobOptionList& options, const char* name, const char* neutral)
 {
-    if (JobSets(options, name))
+    if (SetsOption(options, name))
         return false;
     const char* value = cupsGetOption(name, dest->num_options, dest->options);
     return value && std::strcmp(value, neutral) != 0;

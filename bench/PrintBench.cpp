@@ -14,7 +14,7 @@
 #include "JobSubmission.h"
 #include "PreviewFit.h"
 #include "PrintRun.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 #include "TiffLoader.h"
 
 #include <QGuiApplication>
@@ -91,9 +91,9 @@ private:
 };
 
 // The real printer, with the moments the run reached it noted down.
-class TimedPrinter : public TPrinterBase {
+class TimedPrinter : public Printer {
 public:
-    explicit TimedPrinter(TPrinter& printer) : printer_(printer) {}
+    explicit TimedPrinter(CupsPrinter& printer) : printer_(printer) {}
     const std::vector<std::string>& Printers() override { return printer_.Printers(); }
     int PrinterIndex() override { return printer_.PrinterIndex(); }
     void SetPrinterIndex(int index) override { printer_.SetPrinterIndex(index); }
@@ -111,12 +111,12 @@ public:
         printer_.EndDoc();
     }
     void Abort() override { printer_.Abort(); }
-    TCanvas& Canvas() override { return printer_.Canvas(); }
+    PageCanvas& Canvas() override { return printer_.Canvas(); }
 
     Clock::time_point begin, drawn;
 
 private:
-    TPrinter& printer_;
+    CupsPrinter& printer_;
 };
 
 std::string Escape(const std::string& text)
@@ -256,7 +256,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
           const std::vector<std::string>& files)
 {
     const std::filesystem::path emptyPage = WriteEmptyPagePdf();
-    TPrinter printer;
+    CupsPrinter printer;
     BenchWindow* current = nullptr;
     printer.SetAbortProc([&] {
         if (current)
@@ -318,7 +318,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
 
 int Batch(const std::string& queue, const std::vector<std::string>& files)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     BenchWindow window(files, queue);
     printer.SetAbortProc([&] { window.Turn(); });
     printer.PrinterIndex();
@@ -360,7 +360,7 @@ int Rss(const std::string& queue, const std::string& file)
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         TIFFClose(tif);
     }
-    TPrinter printer;
+    CupsPrinter printer;
     BenchWindow window({file}, queue);
     printer.SetAbortProc([&] { window.Turn(); });
     // Idle: the program with its printer chosen, before the click.
@@ -389,7 +389,7 @@ int Preview(int reps, const std::string& file)
         view.fill(Qt::white);
         {
             QPainter painter(&view);
-            const TRect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
+            const Rect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
                                           view.width(), view.height());
             painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture);
         }

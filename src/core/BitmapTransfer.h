@@ -4,7 +4,7 @@
 #include "Rect.h"
 
 // Draws the whole bitmap stretched into rect on the canvas, in one call.
-void DrawBitmapStretched(TCanvas& canvas, const TRect& rect, const TBitmap& bitmap);
+void DrawBitmapStretched(PageCanvas& canvas, const Rect& rect, const TBitmap& bitmap);
 
 // Copies the bitmap one pixel per device pixel to the top-left corner of the canvas.
-void CopyBitmapUnscaled(TCanvas& canvas, const TBitmap& bitmap);
+void CopyBitmapUnscaled(PageCanvas& canvas, const TBitmap& bitmap);

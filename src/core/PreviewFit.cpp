@@ -1,6 +1,6 @@
 #include "PreviewFit.h"
 
-TRect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int viewHeight)
+Rect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int viewHeight)
 {
     long long w = width;
     long long h = height;
@@ -22,7 +22,7 @@ TRect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int 
             }
         }
     }
-    TRect rect;
+    Rect rect;
     rect.Left = static_cast<std::int32_t>((viewWidth - w) / 2);
     rect.Top = static_cast<std::int32_t>((viewHeight - h) / 2);
     rect.Right = rect.Left + static_cast<std::int32_t>(w);

@@ -5,4 +5,4 @@
 
 // Where a picture of width x height lands in a view of viewWidth x viewHeight when
 // drawn proportionally and centred: shrunk to fit when larger, never enlarged.
-TRect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int viewHeight);
+Rect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int viewHeight);

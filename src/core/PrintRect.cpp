@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-TRect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
+Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
                        bool center)
 {
     // Each factor is rounded once to single precision; the products are formed in
@@ -14,7 +14,7 @@ TRect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth,
     const auto fittedWidth = static_cast<std::int32_t>(std::trunc(static_cast<long double>(width) * scale));
     const auto fittedHeight = static_cast<std::int32_t>(std::trunc(static_cast<long double>(height) * scale));
 
-    TRect rect;
+    Rect rect;
     if (center) {
         rect.Left = (pageWidth - fittedWidth) / 2;
         rect.Top = (pageHeight - fittedHeight) / 2;
@@ -24,7 +24,7 @@ TRect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth,
     return rect;
 }
 
-TRect ComputePrintRect(const TBitmap& bitmap, TPrinterBase& printer, bool center)
+Rect ComputePrintRect(const TBitmap& bitmap, Printer& printer, bool center)
 {
     const int pageWidth = printer.PageWidth();
     const int pageHeight = printer.PageHeight();

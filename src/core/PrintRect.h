@@ -7,6 +7,6 @@
 // pageWidth x pageHeight, at its top-left corner or centred. The factors are
 // rounded once to single precision and the products truncated, so a fitted side is
 // the page side or one pixel short of it.
-TRect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
+Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
                        bool center);
-TRect ComputePrintRect(const TBitmap& bitmap, TPrinterBase& printer, bool center);
+Rect ComputePrintRect(const TBitmap& bitmap, Printer& printer, bool center);

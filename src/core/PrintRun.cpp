@@ -9,7 +9,7 @@
 
 namespace {
 
-void PrintFile(PrintRunWindow& window, TPrinterBase& printer, const std::string& fileName)
+void PrintFile(PrintRunWindow& window, Printer& printer, const std::string& fileName)
 {
     TBitmap bitmap;
     LoadTiffBitmap(fileName, bitmap);  // before the printer is touched
@@ -17,7 +17,7 @@ void PrintFile(PrintRunWindow& window, TPrinterBase& printer, const std::string&
     printer.BeginDoc();
     try {
         if (window.FitToPage()) {
-            const TRect rect = ComputePrintRect(bitmap, printer, window.CenterImages());
+            const Rect rect = ComputePrintRect(bitmap, printer, window.CenterImages());
             DrawBitmapStretched(printer.Canvas(), rect, bitmap);
         } else {
             CopyBitmapUnscaled(printer.Canvas(), bitmap);
@@ -64,7 +64,7 @@ int ProgressStep(int maximum, int checkedCount)
     return checkedCount > 0 ? static_cast<int>(static_cast<double>(maximum) / checkedCount) : 0;
 }
 
-void SelectPrinterByName(TPrinterBase& printer, const std::string& line)
+void SelectPrinterByName(Printer& printer, const std::string& line)
 {
     const auto& names = printer.Printers();
     const auto found = std::find_if(names.begin(), names.end(),
@@ -72,7 +72,7 @@ void SelectPrinterByName(TPrinterBase& printer, const std::string& line)
     printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
 }
 
-void PrintCheckedFiles(PrintRunWindow& window, TPrinterBase& printer)
+void PrintCheckedFiles(PrintRunWindow& window, Printer& printer)
 {
     window.SetProgress(0);
     // Fails at once when there is no usable printer, before anything is decoded.

@@ -27,7 +27,7 @@ public:
 int ProgressStep(int maximum, int checkedCount);
 
 // Selects the printer whose name equals line ignoring case, or the default printer.
-void SelectPrinterByName(TPrinterBase& printer, const std::string& line);
+void SelectPrinterByName(Printer& printer, const std::string& line);
 
 // The run. The first failure ends it and passes on; entries before it are printed.
-void PrintCheckedFiles(PrintRunWindow& window, TPrinterBase& printer);
+void PrintCheckedFiles(PrintRunWindow& window, Printer& printer);

@@ -9,20 +9,20 @@
 
 // The drawing surface of an open document, in device pixels, origin at the
 // top-left corner of the printable area.
-class TCanvas {
+class PageCanvas {
 public:
-    virtual ~TCanvas() = default;
+    virtual ~PageCanvas() = default;
     // Draws the whole bitmap into dest in one call, at the bitmap's own resolution;
     // the device does the scaling.
-    virtual void StretchDIBits(const TRect& dest, const TBitmap& bitmap) = 0;
+    virtual void DrawScaled(const Rect& dest, const TBitmap& bitmap) = 0;
     // Copies the part src of the bitmap to dest at the same size: one bitmap pixel
     // per device pixel. Whatever lies outside the printable area is cut off.
-    virtual void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) = 0;
+    virtual void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect& src) = 0;
 };
 
-class TPrinterBase {
+class Printer {
 public:
-    virtual ~TPrinterBase() = default;
+    virtual ~Printer() = default;
 
     // Names of the known printers, read once at first use and kept.
     virtual const std::vector<std::string>& Printers() = 0;
@@ -41,11 +41,11 @@ public:
     virtual void EndDoc() = 0;
     // Drops the open document; nothing of it is sent.
     virtual void Abort() = 0;
-    virtual TCanvas& Canvas() = 0;
+    virtual PageCanvas& Canvas() = 0;
 };
 
 // The name of the current printer, as the printer line shows it.
-inline std::string PrinterLineOf(TPrinterBase& printer)
+inline std::string PrinterLineOf(Printer& printer)
 {
     const int index = printer.PrinterIndex();
     return printer.Printers().at(static_cast<std::size_t>(index));

@@ -42,12 +42,12 @@ int ProgressFilledWidth(int position, int min, int max, int width)
     return static_cast<int>(std::clamp<long long>(filled, 0, width));
 }
 
-std::vector<TProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
+std::vector<ProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
                                            std::uint32_t endColor)
 {
     constexpr int pitch = ProgressBlockWidth + ProgressBlockGap;
     const int count = filledWidth <= 0 ? 0 : (filledWidth + pitch - 1) / pitch;
-    std::vector<TProgressBlock> blocks;
+    std::vector<ProgressBlock> blocks;
     blocks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int left = i * pitch;

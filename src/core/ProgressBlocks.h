@@ -5,11 +5,11 @@
 
 // One block of the filled part: Left and Width in pixels from the bar's inner left
 // edge, Color as 0xRRGGBB.
-struct TProgressBlock {
+struct ProgressBlock {
     int Left = 0;
     int Width = 0;
     std::uint32_t Color = 0;
-    friend bool operator==(const TProgressBlock&, const TProgressBlock&) = default;
+    friend bool operator==(const ProgressBlock&, const ProgressBlock&) = default;
 };
 
 constexpr int ProgressBlockWidth = 15;
@@ -24,5 +24,5 @@ int ProgressFilledWidth(int position, int min, int max, int width);
 // Blocks of ProgressBlockWidth pixels with ProgressBlockGap between them covering
 // filledWidth pixels (the last one cut off at the filled end), their colours stepping
 // evenly from startColor in the first block to endColor in the last.
-std::vector<TProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
+std::vector<ProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
                                            std::uint32_t endColor);

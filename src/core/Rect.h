@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // A rectangle in device pixels; Right and Bottom lie one past the last covered pixel.
-struct TRect {
+struct Rect {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Right = 0;
@@ -10,5 +10,5 @@ struct TRect {
 
     std::int32_t Width() const { return Right - Left; }
     std::int32_t Height() const { return Bottom - Top; }
-    friend bool operator==(const TRect&, const TRect&) = default;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };

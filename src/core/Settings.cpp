@@ -35,14 +35,14 @@ std::string SettingsPath(const std::string& executableFolder)
     return executableFolder + "/" + "/Settings.ini";
 }
 
-std::string LoadSettings(TPrinterBase& printer, const std::string& path)
+std::string LoadSettings(Printer& printer, const std::string& path)
 {
     const int fallback = printer.PrinterIndex();
     printer.SetPrinterIndex(ReadIniInteger(path, kSection, kKey, fallback));
     return PrinterLineOf(printer);
 }
 
-void SaveSettings(TPrinterBase& printer, const std::string& path)
+void SaveSettings(Printer& printer, const std::string& path)
 {
     const int index = printer.PrinterIndex();
     CreateFolderOf(path);

@@ -12,8 +12,8 @@ std::string SettingsPath(const std::string& executableFolder);
 
 // Selects the remembered printer (the default printer when nothing is stored) and
 // returns its name for the printer line. Errors of the printer object pass on.
-std::string LoadSettings(TPrinterBase& printer, const std::string& path);
+std::string LoadSettings(Printer& printer, const std::string& path);
 
 // Stores the index of the current printer, creating the file's folder (mode 0700)
 // and its missing parents first.
-void SaveSettings(TPrinterBase& printer, const std::string& path);
+void SaveSettings(Printer& printer, const std::string& path);

@@ -49,7 +49,7 @@ void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::siz
 
 }  // namespace
 
-PdfPixels ClassifyPixels(const TBitmap& bitmap, const TRect& part)
+PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part)
 {
     bool midGrey = false;
     for (std::int32_t y = part.Top; y < part.Bottom; ++y) {
@@ -79,7 +79,7 @@ std::uint64_t PackingBytes(std::uint64_t pixels)
     return pixels * 3 + (pixels * 3) / 64 + 8 * (4u << 20);
 }
 
-PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice, unsigned threads)
+PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads)
 {
     const PdfPixels kind = ClassifyPixels(bitmap, part);
     PdfImageData image;

@@ -14,7 +14,7 @@ enum class PdfPixels { Bitonal, Grey, Colour };
 
 // One pass over the part (which must lie inside the bitmap); it stops at the first
 // pixel that is not grey.
-PdfPixels ClassifyPixels(const TBitmap& bitmap, const TRect& part);
+PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part);
 
 struct PdfImageData {
     int width = 0;
@@ -27,7 +27,7 @@ struct PdfImageData {
 // Classifies, packs and compresses the part, on up to `threads` threads. greyDevice:
 // the printer prints grey only, so colour pixels are turned into grey with the
 // weights Qt uses (11:16:5). Throws std::bad_alloc when memory runs out.
-PdfImageData PackForPdf(const TBitmap& bitmap, const TRect& part, bool greyDevice, unsigned threads);
+PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads);
 
 // Bytes PackForPdf may need for a part of `pixels` pixels at most (the compressed
 // samples' room and the working buffers of up to 8 threads).

@@ -39,7 +39,7 @@ std::string Number(std::int64_t value)
     return std::to_string(value);
 }
 
-PdfImageData Prepare(const TBitmap& bitmap, const TRect& part, bool greyDevice, const std::function<void()>& idle)
+PdfImageData Prepare(const TBitmap& bitmap, const Rect& part, bool greyDevice, const std::function<void()>& idle)
 {
     const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
     const unsigned cores = UsableCores();
@@ -64,7 +64,7 @@ PdfImageData Prepare(const TBitmap& bitmap, const TRect& part, bool greyDevice, 
 
 }  // namespace
 
-TPdfPage::TPdfPage(const std::string& path, int paperWidth, int paperHeight, int dpi, bool greyDevice)
+PdfPage::PdfPage(const std::string& path, int paperWidth, int paperHeight, int dpi, bool greyDevice)
     : file_(std::fopen(path.c_str(), "wb")),
       path_(path),
       paperWidth_(paperWidth),
@@ -81,21 +81,21 @@ TPdfPage::TPdfPage(const std::string& path, int paperWidth, int paperHeight, int
     content_ = Number(scale) + " 0 0 " + Number(-scale) + " 0 " + Number(std::int64_t(paperHeight_)) + " cm\n";
 }
 
-TPdfPage::~TPdfPage() = default;
+PdfPage::~PdfPage() = default;
 
-void TPdfPage::Write(const void* data, std::size_t size)
+void PdfPage::Write(const void* data, std::size_t size)
 {
     if (size > 0 && std::fwrite(data, 1, size, file_.get()) != size)
         ThrowSystemError(errno ? errno : EIO);
     offset_ += size;
 }
 
-void TPdfPage::Write(const std::string& text)
+void PdfPage::Write(const std::string& text)
 {
     Write(text.data(), text.size());
 }
 
-int TPdfPage::BeginObject()
+int PdfPage::BeginObject()
 {
     objects_.push_back(offset_);
     const int number = int(objects_.size());
@@ -103,7 +103,7 @@ int TPdfPage::BeginObject()
     return number;
 }
 
-void TPdfPage::DrawImage(const TBitmap& bitmap, const TRect& part, const TRect& dest, const TRect* clip,
+void PdfPage::DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip,
                          const std::function<void()>& idle)
 {
     const PdfImageData image = Prepare(bitmap, part, greyDevice_, idle);
@@ -130,7 +130,7 @@ void TPdfPage::DrawImage(const TBitmap& bitmap, const TRect& part, const TRect& 
                 Number(std::int64_t(object)) + " Do\nQ\n";
 }
 
-void TPdfPage::Finish()
+void PdfPage::Finish()
 {
     if (!file_)
         return;

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-class TPdfPage {
+class PdfPage {
 public:
     // Creates (truncates) the file. paper: width and height in points; dpi: the device
     // grid; greyDevice: colour images are written as grey. Throws Exception with the
     // system's message when the file cannot be written.
-    TPdfPage(const std::string& path, int paperWidth, int paperHeight, int dpi, bool greyDevice);
-    ~TPdfPage();
-    TPdfPage(const TPdfPage&) = delete;
-    TPdfPage& operator=(const TPdfPage&) = delete;
+    PdfPage(const std::string& path, int paperWidth, int paperHeight, int dpi, bool greyDevice);
+    ~PdfPage();
+    PdfPage(const PdfPage&) = delete;
+    PdfPage& operator=(const PdfPage&) = delete;
 
     // Draws part of the bitmap (inside it) into dest; with clip, only what lies within
     // clip shows. Large images are prepared on a worker thread while idle is called
     // every few milliseconds. Throws Exception("Zu wenig Arbeitsspeicher") when memory
     // runs out, or with the system's message when the file cannot be written.
-    void DrawImage(const TBitmap& bitmap, const TRect& part, const TRect& dest, const TRect* clip,
+    void DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip,
                    const std::function<void()>& idle);
     // Writes the page and closes the file.
     void Finish();

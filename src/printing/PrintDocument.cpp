@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-TPrintDocument::TPrintDocument(QPrinter& device, const TRect& printable, const std::function<void()>& idle)
+PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, const std::function<void()>& idle)
 {
     file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/korvadel-job-XXXXXX"));
     if (!file_.open())  // errno still tells why
@@ -19,15 +19,15 @@ TPrintDocument::TPrintDocument(QPrinter& device, const TRect& printable, const s
     // The paper as the device has it, turned with the orientation, in whole points;
     // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
     const QRect paper = device.pageLayout().fullRectPoints();
-    page_ = std::make_unique<TPdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
+    page_ = std::make_unique<PdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
                                        paper.height(), device.resolution(),
                                        device.colorMode() == QPrinter::GrayScale);
-    canvas_ = std::make_unique<TPrinterCanvas>(*page_, printable, idle);
+    canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, idle);
 }
 
-TPrintDocument::~TPrintDocument() = default;
+PrintDocument::~PrintDocument() = default;
 
-std::string TPrintDocument::Finish()
+std::string PrintDocument::Finish()
 {
     page_->Finish();
     return QFile::encodeName(file_.fileName()).toStdString();

@@ -2,7 +2,7 @@
 // One open print document: a one-page PDF written into a temp file, the page canvas,
 // and the temp file's removal on every path.
 #include "PdfPage.h"
-#include "PrinterCanvas.h"
+#include "PdfPageCanvas.h"
 #include "Rect.h"
 
 #include <QTemporaryFile>
@@ -13,25 +13,25 @@
 
 class QPrinter;
 
-class TPrintDocument {
+class PrintDocument {
 public:
     // Opens the document for the device's paper, orientation and resolution as they
     // are set (origin at the paper's corner); the canvas draws within `printable`, the
     // printable area in device pixels on the paper, with its origin at that area's
     // top-left corner. idle is called while large images are prepared. Throws
     // Exception with the system's message when the temp file cannot be written.
-    TPrintDocument(QPrinter& device, const TRect& printable, const std::function<void()>& idle);
-    ~TPrintDocument();
-    TPrintDocument(const TPrintDocument&) = delete;
-    TPrintDocument& operator=(const TPrintDocument&) = delete;
+    PrintDocument(QPrinter& device, const Rect& printable, const std::function<void()>& idle);
+    ~PrintDocument();
+    PrintDocument(const PrintDocument&) = delete;
+    PrintDocument& operator=(const PrintDocument&) = delete;
 
-    TCanvas& Canvas() { return *canvas_; }
+    PageCanvas& Canvas() { return *canvas_; }
     // Ends the page and the document and returns the PDF file's path (valid while the
     // object lives).
     std::string Finish();
 
 private:
     QTemporaryFile file_;
-    std::unique_ptr<TPdfPage> page_;
-    std::unique_ptr<TPrinterCanvas> canvas_;
+    std::unique_ptr<PdfPage> page_;
+    std::unique_ptr<PdfPageCanvas> canvas_;
 };

@@ -4,7 +4,7 @@
 #include <QPageLayout>
 #include <QRect>
 
-TRect PrintableArea(const QPageLayout& layout, int resolution)
+Rect PrintableArea(const QPageLayout& layout, int resolution)
 {
     // Qt's own rounding: margins to whole points, then to pixels.
     const QPageLayout upright(layout.pageSize(), QPageLayout::Portrait, layout.minimumMargins(), layout.units(),
@@ -14,5 +14,5 @@ TRect PrintableArea(const QPageLayout& layout, int resolution)
                                ? QMargins(m.bottom(), m.left(), m.top(), m.right())
                                : m;
     const QRect paper = layout.fullRectPixels(resolution);
-    return TRect{edges.left(), edges.top(), paper.width() - edges.right(), paper.height() - edges.bottom()};
+    return Rect{edges.left(), edges.top(), paper.width() - edges.right(), paper.height() - edges.bottom()};
 }

@@ -9,4 +9,4 @@ class QPageLayout;
 // margins (the layout's minimum margins, which the print device gives for the paper
 // upright). In landscape the margins turn with the paper, as for a printer that turns
 // landscape pages by +90 degrees: the upright bottom margin becomes the left one.
-TRect PrintableArea(const QPageLayout& layout, int resolution);
+Rect PrintableArea(const QPageLayout& layout, int resolution);

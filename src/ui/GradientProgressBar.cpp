@@ -50,7 +50,7 @@ void GradientProgressBar::paintEvent(QPaintEvent*)
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inner, palette().color(QPalette::Window));
     const int filled = ProgressFilledWidth(position_, min_, max_, inner.width());
-    for (const TProgressBlock& block : ProgressBlocks(filled, Aqua, Navy))
+    for (const ProgressBlock& block : ProgressBlocks(filled, Aqua, Navy))
         painter.fillRect(inner.left() + block.Left, inner.top(), block.Width, inner.height(),
                          QColor::fromRgb(block.Color));
 

@@ -1,6 +1,6 @@
 #include "PrinterDialog.h"
 
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,7 +9,7 @@ PrinterDialog::PrinterDialog(QWidget* parent) : QObject(parent), parent_(parent)
 
 PrinterDialog::~PrinterDialog() = default;
 
-bool PrinterDialog::Execute(TPrinter& printer)
+bool PrinterDialog::Execute(CupsPrinter& printer)
 {
     choice_.reset();
     std::unique_ptr<QPrinter> settings = printer.DialogSettings();

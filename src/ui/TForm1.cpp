@@ -12,7 +12,7 @@
 #include "Settings.h"
 #include "SettingsLocation.h"
 #include "TiffLoader.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 #include "WaitCursor.h"
 #include "WindowFont.h"
 
@@ -112,19 +112,19 @@ QCheckBox* PlaceSwitch(QWidget* form, const char* name, int left, int top, int w
 
 }
 
-TForm1::TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent)
+TForm1::TForm1(CupsPrinter& printer, std::string settingsPath, QWidget* parent)
     : TForm1(nullptr, &printer, std::move(settingsPath), parent)
 {
 }
 
 TForm1::TForm1(QWidget* parent)
-    : TForm1(std::make_unique<TPrinter>(), nullptr, SettingsPathOfThisProgram(), parent)
+    : TForm1(std::make_unique<CupsPrinter>(), nullptr, SettingsPathOfThisProgram(), parent)
 {
 }
 
 TForm1::~TForm1() = default;
 
-TForm1::TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::string settingsPath,
+TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath,
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class PreviewPicture;
 class PrinterDialog;
-class TPrinter;
+class CupsPrinter;
 
 // The program's one window: the folder, the file list with its preview, the printer
 // and the print options. Every handler runs inside the error box's guard.
@@ -20,7 +20,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The window on printer, remembering it in the settings file at settingsPath.
-    TForm1(TPrinter& printer, std::string settingsPath, QWidget* parent = nullptr);
+    TForm1(CupsPrinter& printer, std::string settingsPath, QWidget* parent = nullptr);
     // The window on a printer object of its own, with the program's Settings.ini
     // (beside the executable, or the user's own for an installed copy).
     explicit TForm1(QWidget* parent = nullptr);
@@ -54,13 +54,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TForm1(std::unique_ptr<TPrinter> ownPrinter, TPrinter* printer, std::string settingsPath, QWidget* parent);
+    TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath, QWidget* parent);
     void CreateControls();
     void WireHandlers();
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
-    std::unique_ptr<TPrinter> ownPrinter_;
-    TPrinter& printer_;
+    std::unique_ptr<CupsPrinter> ownPrinter_;
+    CupsPrinter& printer_;
     std::string settingsPath_;
 };

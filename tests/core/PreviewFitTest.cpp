@@ -4,7 +4,7 @@
 
 struct PreviewCase {
     std::uint32_t w, h;
-    TRect expected;
+    Rect expected;
 };
 
 class PreviewFitTable : public testing::TestWithParam<PreviewCase> {};

@@ -8,7 +8,7 @@ struct PlacementCase {
     std::uint32_t w, h;
     int pw, ph;
     bool center;
-    TRect expected;
+    Rect expected;
 };
 
 class PrintRectTable : public testing::TestWithParam<PlacementCase> {};
@@ -41,7 +41,7 @@ TEST(PrintRect, FittedSideIsThePageSideOrOneShort)
     for (int i = 0; i < 200000; ++i) {
         const std::uint32_t w = image(random), h = image(random);
         const int pw = page(random), ph = page(random);
-        const TRect r = ComputePrintRect(w, h, pw, ph, true);
+        const Rect r = ComputePrintRect(w, h, pw, ph, true);
         ASSERT_GE(r.Left, 0);
         ASSERT_GE(r.Top, 0);
         ASSERT_LE(r.Right, pw);

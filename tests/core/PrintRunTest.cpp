@@ -102,7 +102,7 @@ TEST_F(PrintRun, PrintsCheckedFilesInListOrderOneDocumentEach)
         EXPECT_EQ(printer.sent[i].drawings[0].kind, FakeDrawing::Stretched);
         EXPECT_EQ(printer.sent[i].drawings[0].firstPixel, firsts[i]);
     }
-    EXPECT_EQ(printer.sent[0].drawings[0].dest, (TRect{676, 0, 4083, 6814}));
+    EXPECT_EQ(printer.sent[0].drawings[0].dest, (Rect{676, 0, 4083, 6814}));
     EXPECT_EQ(window.shown, (std::vector<int>{0, 33, 66, 99, 100}));
     EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
     EXPECT_TRUE(window.entries[0].checked && !window.entries[1].checked);
@@ -122,10 +122,10 @@ TEST_F(PrintRun, SwitchesAreReadForEveryFile)
     };
     EXPECT_EQ(RunError(), "");
     ASSERT_EQ(printer.sent.size(), 3u);
-    EXPECT_EQ(printer.sent[0].drawings[0].dest, (TRect{0, 0, 3407, 6814}));
+    EXPECT_EQ(printer.sent[0].drawings[0].dest, (Rect{0, 0, 3407, 6814}));
     for (std::size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(printer.sent[i].drawings[0].kind, FakeDrawing::Unscaled);
-        EXPECT_EQ(printer.sent[i].drawings[0].dest, (TRect{0, 0, 10, 20}));
+        EXPECT_EQ(printer.sent[i].drawings[0].dest, (Rect{0, 0, 10, 20}));
     }
 }
 

@@ -30,14 +30,14 @@ TEST(ProgressFilledWidth, ScalesThePositionToTheWidthRoundedDown)
 TEST(ProgressBlocks, BlocksOfFifteenWithOnePixelGapsStepFromStartToEndColour)
 {
     EXPECT_TRUE(ProgressBlocks(0, 0x00FFFF, 0x000080).empty());
-    EXPECT_EQ(ProgressBlocks(10, 0x00FFFF, 0x000080), (std::vector<TProgressBlock>{{0, 10, 0x00FFFF}}));
-    EXPECT_EQ(ProgressBlocks(16, 0x00FFFF, 0x000080), (std::vector<TProgressBlock>{{0, 15, 0x00FFFF}}));
+    EXPECT_EQ(ProgressBlocks(10, 0x00FFFF, 0x000080), (std::vector<ProgressBlock>{{0, 10, 0x00FFFF}}));
+    EXPECT_EQ(ProgressBlocks(16, 0x00FFFF, 0x000080), (std::vector<ProgressBlock>{{0, 15, 0x00FFFF}}));
     EXPECT_EQ(ProgressBlocks(33, 0x00FFFF, 0x000080),
-              (std::vector<TProgressBlock>{{0, 15, 0x00FFFF}, {16, 15, 0x0080C0}, {32, 1, 0x000080}}));
+              (std::vector<ProgressBlock>{{0, 15, 0x00FFFF}, {16, 15, 0x0080C0}, {32, 1, 0x000080}}));
 
-    const std::vector<TProgressBlock> full = ProgressBlocks(551, 0x00FFFF, 0x000080);
+    const std::vector<ProgressBlock> full = ProgressBlocks(551, 0x00FFFF, 0x000080);
     ASSERT_EQ(full.size(), 35u);
-    EXPECT_EQ(full.back(), (TProgressBlock{544, 7, 0x000080}));
+    EXPECT_EQ(full.back(), (ProgressBlock{544, 7, 0x000080}));
     for (std::size_t i = 1; i < full.size(); ++i) {
         EXPECT_EQ(full[i].Left, full[i - 1].Left + 16);
         const std::uint32_t blue = full[i].Color & 0xFF;

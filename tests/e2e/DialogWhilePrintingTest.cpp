@@ -40,7 +40,7 @@ TEST_F(DialogWhilePrinting, ConfirmingIsRefusedAndTheOpenDocumentGoesOutAsLaidOu
     bitmap.SetSize(60, 40);
     std::fill(bitmap.Pixels(), bitmap.Pixels() + 60 * 40, 0xFF0000u);
     printer->BeginDoc();
-    printer->Canvas().StretchDIBits(TRect{0, 0, 600, 400}, bitmap);
+    printer->Canvas().DrawScaled(Rect{0, 0, 600, 400}, bitmap);
 
     watcher.AnswerPrintDialog(kOfficeLandscapeTwice);
     form->Button3->click();

@@ -35,7 +35,7 @@ TEST_F(PrintRunEndToEnd, CheckedFilesBecomeOneJobEachInListOrder)
 
 struct Placement {
     bool fit, center;
-    TRect rect;  // where a 100 x 50 image lands, in dots of the printable area
+    Rect rect;  // where a 100 x 50 image lands, in dots of the printable area
 };
 
 class Switches : public ProgramTest, public ::testing::WithParamInterface<Placement> {};
@@ -48,7 +48,7 @@ TEST_P(Switches, PlaceTheImageOnThePage)
     form->CheckBox3->setChecked(GetParam().center);
     const auto jobs = Print();
     ASSERT_EQ(jobs.size(), 1u);
-    const TRect r = GetParam().rect;
+    const Rect r = GetParam().rect;
     // Inside the rectangle and just outside each of its edges, on the page.
     const int cx = 150 + (r.Left + r.Right) / 2, cy = 300 + (r.Top + r.Bottom) / 2;
     EXPECT_EQ(ColourAt(jobs[0], cx, cy), 0xFF0000u);
@@ -124,9 +124,9 @@ TEST_F(PrintRunEndToEnd, PrinterLineChoosesTheQueue)
 }
 
 // The real printer object, with a drawing that fails once while the document is open.
-class FailingOnce : public TPrinterBase, private TCanvas {
+class FailingOnce : public Printer, private PageCanvas {
 public:
-    explicit FailingOnce(TPrinter& real) : real_(real) {}
+    explicit FailingOnce(CupsPrinter& real) : real_(real) {}
     bool failNext = true;
 
     const std::vector<std::string>& Printers() override { return real_.Printers(); }
@@ -138,25 +138,25 @@ public:
     void BeginDoc() override { real_.BeginDoc(); }
     void EndDoc() override { real_.EndDoc(); }
     void Abort() override { real_.Abort(); }
-    TCanvas& Canvas() override { return *this; }
+    PageCanvas& Canvas() override { return *this; }
 
 private:
-    void StretchDIBits(const TRect& dest, const TBitmap& bitmap) override
+    void DrawScaled(const Rect& dest, const TBitmap& bitmap) override
     {
         if (std::exchange(failNext, false))
             throw Exception("Zu wenig Arbeitsspeicher");
-        real_.Canvas().StretchDIBits(dest, bitmap);
+        real_.Canvas().DrawScaled(dest, bitmap);
     }
-    void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) override
+    void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect& src) override
     {
-        real_.Canvas().CopyRect(dest, bitmap, src);
+        real_.Canvas().CopyUnscaled(dest, bitmap, src);
     }
-    TPrinter& real_;
+    CupsPrinter& real_;
 };
 
 TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinter)
 {
-    TPrinter real;
+    CupsPrinter real;
     FailingOnce printer(real);
     RunWindow window;
     window.files = {Image("a.tif", 4, 4, 0xFF0000)};

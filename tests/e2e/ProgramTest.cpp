@@ -14,7 +14,7 @@ ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
 void ProgramTest::Start()
 {
     form.reset();
-    printer = std::make_unique<TPrinter>();
+    printer = std::make_unique<CupsPrinter>();
     form = std::make_unique<TForm1>(*printer, settingsPath);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -8,7 +8,7 @@
 #include "PrivateCups.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -59,6 +59,6 @@ protected:
     TempFolder folder;
     std::string settingsPath;
     ModalWatcher watcher;
-    std::unique_ptr<TPrinter> printer;
+    std::unique_ptr<CupsPrinter> printer;
     std::unique_ptr<TForm1> form;
 };

@@ -2,7 +2,7 @@
 // the device settings).
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <QPrintEngine>
 
@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(PrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     printer.SetPrinterIndex(1);
     QPrinter& device = printer.Device();
     device.setPageSize(QPageSize(QPageSize::Letter));
@@ -44,7 +44,7 @@ TEST_F(PrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 
 TEST_F(PrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     ASSERT_EQ(printer.PrinterIndex(), 0);
     auto choice = printer.DialogSettings();
     choice->setPrinterName("Office-A4");
@@ -54,12 +54,12 @@ TEST_F(PrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
     EXPECT_EQ(printer.Printers().size(), 2u);
     EXPECT_EQ(printer.PageWidth(), kOfficeA4.pageWidth);
     EXPECT_EQ(printer.PageHeight(), kOfficeA4.pageHeight);
-    EXPECT_EQ(PrintOne(printer, [](TCanvas&) {}).printer, "Office-A4");
+    EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, "Office-A4");
 }
 
 TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     printer.PrinterIndex();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     auto choice = printer.DialogSettings();
@@ -68,11 +68,11 @@ TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
     EXPECT_EQ(printer.Printers(),
               (std::vector<std::string>{"Generic-PDF", "Office-A4", "Late-Queue an file:///dev/null"}));
     EXPECT_EQ(printer.PrinterIndex(), 2);
-    EXPECT_EQ(PrintOne(printer, [](TCanvas&) {}).printer, "Late-Queue");
+    EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, "Late-Queue");
 
     printer.SetPrinterIndex(0);
     printer.SetPrinterIndex(2);
-    EXPECT_EQ(PrintOne(printer, [](TCanvas&) {}).printer, "Late-Queue");
+    EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, "Late-Queue");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <QPrintEngine>
 
@@ -15,7 +15,7 @@ const std::string kNotPrinting = "Drucker druckt gerade nicht";
 
 TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_FALSE(printer.Printing());
     printer.BeginDoc();
     EXPECT_TRUE(printer.Printing());
@@ -33,32 +33,32 @@ TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 
 TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = PatternBitmap(300, 200);
     printer.BeginDoc();
-    printer.Canvas().StretchDIBits(TRect{0, 0, 3000, 2000}, bitmap);
+    printer.Canvas().DrawScaled(Rect{0, 0, 3000, 2000}, bitmap);
     printer.Abort();
     printer.Abort();  // nothing open: nothing happens
     EXPECT_TRUE(cups_.Jobs().empty());
     EXPECT_TRUE(TempFiles().empty());
     // The printer is free again.
-    PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 300, 200}, bitmap); });
+    PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 300, 200}, bitmap); });
 }
 
 TEST_F(PrintSystemTest, EndDocAndCanvasNeedAnOpenDocument)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
     EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);
 }
 
 TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (int i = 0; i < 3; ++i) {
         printer.SetPrinterIndex(i % 2);
-        PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60 * (i + 1), 40}, bitmap); });
+        PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60 * (i + 1), 40}, bitmap); });
     }
     const auto jobs = cups_.Jobs();
     ASSERT_EQ(jobs.size(), 3u);
@@ -79,7 +79,7 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 {
     cups_.SetDefault("Office-A4");
-    TPrinter printer;
+    CupsPrinter printer;
     printer.PrinterIndex();
     QPrinter& device = printer.Device();
     device.setCopyCount(2);
@@ -89,7 +89,7 @@ TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     device.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
                                       QStringList{"job-priority", "80"});
 
-    const auto job = PrintOne(printer, [](TCanvas&) {});
+    const auto job = PrintOne(printer, [](PageCanvas&) {});
     EXPECT_EQ(job.attributes.at("media"), "A4");
     EXPECT_EQ(job.attributes.at("copies"), "2");
     EXPECT_EQ(job.attributes.at("Collate"), "true");
@@ -101,22 +101,22 @@ TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 {
     cups_.Reject("Generic-PDF");
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = PatternBitmap(60, 40);
     printer.BeginDoc();
-    printer.Canvas().StretchDIBits(TRect{0, 0, 60, 40}, bitmap);
+    printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
     EXPECT_FALSE(printer.Printing());
     EXPECT_TRUE(cups_.Jobs().empty());
     EXPECT_TRUE(TempFiles().empty());
 
     cups_.Accept("Generic-PDF");
-    PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+    PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 
 TEST_F(PrintSystemTest, AbortProcRunsWhileTheJobIsHandedOver)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = NoiseBitmap(1024, 1024);  // about 3 MB of PDF
     int calls = 0;
     std::optional<std::string> secondDocument;
@@ -125,7 +125,7 @@ TEST_F(PrintSystemTest, AbortProcRunsWhileTheJobIsHandedOver)
         EXPECT_TRUE(printer.Printing());
         secondDocument = FailureOf([&] { printer.BeginDoc(); });
     });
-    const auto job = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 1024, 1024}, bitmap); });
+    const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 1024, 1024}, bitmap); });
     EXPECT_GE(calls, 2);
     EXPECT_EQ(secondDocument, kPrinting);
     EXPECT_FALSE(printer.Printing());
@@ -138,10 +138,10 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 {
     const TBitmap bitmap = PatternBitmap(600, 600);
     {
-        TPrinter printer;
+        CupsPrinter printer;
         printer.SetAbortProc([] { FAIL() << "no window is left to call"; });
         printer.BeginDoc();
-        printer.Canvas().CopyRect(TRect{0, 0, 600, 600}, bitmap, TRect{0, 0, 600, 600});
+        printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
         ASSERT_EQ(TempFiles().size(), 1u);
     }
     EXPECT_TRUE(cups_.Jobs().empty());
@@ -150,7 +150,7 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 
 TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     printer.SetPrinterIndex(1);
     cups_.DeleteQueue("Office-A4");
     EXPECT_EQ(FailureOf([&] { printer.PageWidth(); }), "Ausgewählter Drucker ist ungültig");
@@ -160,7 +160,7 @@ TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 
 TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     printer.SetPrinterIndex(1);
     printer.BeginDoc();
     cups_.DeleteQueue("Office-A4");
@@ -172,7 +172,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 
 // In a child process: leaves it 16 MB of address space, draws, and exits 0 when the
 // drawing failed with the out-of-memory message.
-[[noreturn]] void DrawWithLittleMemory(TPrinter& printer, const TBitmap& bitmap)
+[[noreturn]] void DrawWithLittleMemory(CupsPrinter& printer, const TBitmap& bitmap)
 {
     unsigned long pages = 0;
     FILE* statm = fopen("/proc/self/statm", "r");
@@ -181,14 +181,14 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
     const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
     const rlimit limit{used + (rlim_t(16) << 20), RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &limit);
-    const TRect rect{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())};
-    const auto failure = FailureOf([&] { printer.Canvas().StretchDIBits(rect, bitmap); });
+    const Rect rect{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())};
+    const auto failure = FailureOf([&] { printer.Canvas().DrawScaled(rect, bitmap); });
     _exit(failure == "Zu wenig Arbeitsspeicher" ? 0 : 1);
 }
 
 TEST_F(PrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; the transfer needs as much again
     printer.BeginDoc();
     EXPECT_EXIT(DrawWithLittleMemory(printer, bitmap), ::testing::ExitedWithCode(0), "");

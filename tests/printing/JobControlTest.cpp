@@ -3,7 +3,7 @@
 // writes for that queue and job.
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <QPageSize>
 #include <QPrinter>
@@ -50,11 +50,11 @@ TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (const JclCase& c : kJcl) {
         SCOPED_TRACE(c.what);
-        TPrinter printer;
+        CupsPrinter printer;
         printer.PrinterIndex();  // Generic-PDF: its PPD has *JCLBegin
         printer.Device().setPageSize(QPageSize(c.paper));
         printer.Device().setDuplex(c.duplex);
-        const auto job = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+        const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
         EXPECT_EQ(job.printer, "Generic-PDF");
         EXPECT_EQ(job.attributes.at("document-format"), "application/vnd.cups-pdf");
 

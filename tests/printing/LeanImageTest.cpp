@@ -3,7 +3,7 @@
 // the printed page shows exactly the bitmap's pixels.
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ struct LeanCase {
 };
 
 // 700 x 900 fitted and centred on Generic-PDF's 4800 x 6000 dots: see PlacementTest.
-const TRect kFitted{67, 0, 4733, 5999};
+const Rect kFitted{67, 0, 4733, 5999};
 
 const LeanCase kCases[] = {
     {"black and white: 1 bit", BitonalPixel, BitonalPixel, 600, 600, false, false, "gray", 1},
@@ -88,17 +88,17 @@ class LeanImageTest : public PrintSystemTest, public ::testing::WithParamInterfa
 TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
 {
     const LeanCase& c = GetParam();
-    TPrinter printer;
+    CupsPrinter printer;
     printer.PrinterIndex();
     if (c.greyPrinter)
         printer.Device().setColorMode(QPrinter::GrayScale);
     const TBitmap bitmap = BitmapOf(c.drawn, c.width, c.height);
-    const TRect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
-    const auto job = PrintOne(printer, [&](TCanvas& canvas) {
+    const Rect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
+    const auto job = PrintOne(printer, [&](PageCanvas& canvas) {
         if (c.fitted)
-            canvas.StretchDIBits(kFitted, bitmap);
+            canvas.DrawScaled(kFitted, bitmap);
         else
-            canvas.CopyRect(whole, bitmap, whole);
+            canvas.CopyUnscaled(whole, bitmap, whole);
     });
     ExpectOneLosslessImage(job, int(c.width), int(c.height), c.color, c.bits);
     ExpectPlacement(job, kGenericPdf, c.fitted ? kFitted : whole, whole, !c.fitted, c.expected);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LeanImageTest, ::testing::ValuesIn(kCases),
 struct ClassifyCase {
     const char* what;
     PixelFunction pixel;
-    TRect part;
+    Rect part;
     PdfPixels expected;
 };
 

@@ -1,7 +1,7 @@
 // No print system to reach: no printers, and the question for the default printer
 // fails at once with the system's error.
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <cups/cups.h>
 
@@ -11,7 +11,7 @@ const std::string kSystemError = "Systemfehler.  Code: 1282.\n";
 
 void ExpectNoPrintSystem()
 {
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_TRUE(printer.Printers().empty());
     for (const auto& failure : {FailureOf([&] { printer.PrinterIndex(); }),
                                 FailureOf([&] { printer.SetPrinterIndex(-1); }),

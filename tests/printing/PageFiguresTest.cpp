@@ -1,6 +1,6 @@
 // Paper, resolution and printable area per queue: the queue's own defaults and margins.
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
 {
     const PageCase& c = GetParam();
     cups_.SetDefault(c.defaultQueue);
-    TPrinter printer;
+    CupsPrinter printer;
     printer.PrinterIndex();
     if (c.select >= 0)
         printer.SetPrinterIndex(c.select);

@@ -1,7 +1,7 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
 // rendered at the queue's resolution.
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 namespace {
 
@@ -9,10 +9,10 @@ struct PlacementCase {
     const char* what;
     const QueueGeometry* queue;
     std::uint32_t width, height;  // the bitmap
-    bool fitted;                  // StretchDIBits into rect; otherwise CopyRect 1:1 at 0, 0
+    bool fitted;                  // DrawScaled into rect; otherwise CopyUnscaled 1:1 at 0, 0
     bool landscape;
-    TRect rect;                   // where the image must land
-    TRect shown;                  // the part of the bitmap that must show there
+    Rect rect;                    // where the image must land
+    Rect shown;                   // the part of the bitmap that must show there
 };
 
 // Fitted rectangles by the placement arithmetic (factor PW/W or PH/H stored as float,
@@ -48,7 +48,7 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
 {
     const PlacementCase& c = GetParam();
     cups_.SetDefault(c.queue->name);  // its own paper and margins
-    TPrinter printer;
+    CupsPrinter printer;
     printer.PrinterIndex();
     if (c.landscape)
         printer.Device().setPageOrientation(QPageLayout::Landscape);
@@ -56,12 +56,12 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
     ASSERT_EQ(printer.PageHeight(), c.queue->pageHeight);
 
     const TBitmap bitmap = PatternBitmap(c.width, c.height);
-    const auto job = PrintOne(printer, [&](TCanvas& canvas) {
+    const auto job = PrintOne(printer, [&](PageCanvas& canvas) {
         if (c.fitted) {
-            canvas.StretchDIBits(c.rect, bitmap);
+            canvas.DrawScaled(c.rect, bitmap);
         } else {
-            const TRect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
-            canvas.CopyRect(whole, bitmap, whole);
+            const Rect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
+            canvas.CopyUnscaled(whole, bitmap, whole);
         }
     });
 

@@ -3,7 +3,7 @@
 // the private scheduler over TCP on 127.0.0.1, named by CUPS_SERVER or by the
 // ServerName line of ~/.cups/client.conf, gives what it gives over the local socket.
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <cups/cups.h>
 
@@ -78,29 +78,29 @@ TEST_P(PrintServerTest, WholePrintPathGivesTheSameJobs)
                                                    ? std::string()
                                                    : ":" + std::to_string(ippPort()));
     ASSERT_EQ(server, GetParam().route == Route::SocketInCupsServer ? cups_.Server() : cups_.LoopbackServer());
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
     EXPECT_EQ(printer.PrinterIndex(), 0);  // the server's default, Generic-PDF
     EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);
     const TBitmap bitmap = PatternBitmap(60, 40);
-    const auto letter = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+    const auto letter = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 
     printer.SetPrinterIndex(1);  // keeps the paper held: Letter
     EXPECT_EQ(printer.PageWidth(), kOfficeA4Letter.pageWidth);
-    const auto a4 = PrintOne(printer, [&](TCanvas& canvas) { canvas.StretchDIBits(TRect{0, 0, 60, 40}, bitmap); });
+    const auto a4 = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 
     EXPECT_EQ(letter.printer, "Generic-PDF");
     EXPECT_EQ(letter.attributes.at("media"), "Letter");
     // Its PPD asks for a PJL header, written from the PPD fetched from the server.
     EXPECT_EQ(letter.attributes.at("document-format"), "application/vnd.cups-pdf");
-    ExpectPlacement(letter, kGenericPdf, TRect{0, 0, 60, 40}, TRect{0, 0, 60, 40}, true);
+    ExpectPlacement(letter, kGenericPdf, Rect{0, 0, 60, 40}, Rect{0, 0, 60, 40}, true);
 
     EXPECT_EQ(a4.printer, "Office-A4");
     EXPECT_EQ(a4.attributes.at("media"), "Letter");
     EXPECT_EQ(a4.attributes.at("job-name"), "");
     // Print-ready only when the queue's PPD was fetched from the server and read.
     EXPECT_EQ(a4.attributes.at("document-format"), "application/vnd.cups-pdf");
-    ExpectPlacement(a4, kOfficeA4Letter, TRect{0, 0, 60, 40}, TRect{0, 0, 60, 40}, true);
+    ExpectPlacement(a4, kOfficeA4Letter, Rect{0, 0, 60, 40}, Rect{0, 0, 60, 40}, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, PrintServerTest, testing::Values(

@@ -1,6 +1,6 @@
 #include "PrintSystemTest.h"
 
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,7 +53,7 @@ std::vector<std::string> PrintSystemTest::TempFiles() const
     return files;
 }
 
-PrivateCups::Job PrintSystemTest::PrintOne(TPrinter& printer, const std::function<void(TCanvas&)>& draw)
+PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw)
 {
     const std::size_t before = cups_.Jobs().size();
     printer.BeginDoc();
@@ -65,8 +65,8 @@ PrivateCups::Job PrintSystemTest::PrintOne(TPrinter& printer, const std::functio
     return jobs.empty() ? PrivateCups::Job{} : jobs.back();
 }
 
-void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const TRect& rect,
-                                      const TRect& source, bool exact,
+void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const Rect& rect,
+                                      const Rect& source, bool exact,
                                       const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel)
 {
     // The printable area and a border of two dots around it.
@@ -77,7 +77,7 @@ void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGe
     ASSERT_EQ(page.width, queue.pageWidth + 2 * border);
     ASSERT_EQ(page.height, queue.pageHeight + 2 * border);
 
-    TRect inked{page.width, page.height, -1, -1};
+    Rect inked{page.width, page.height, -1, -1};
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
             if (page.Pixel(x, y) != 0xFFFFFF) {

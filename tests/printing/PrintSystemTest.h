@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-class TCanvas;
-class TPrinter;
+class PageCanvas;
+class CupsPrinter;
 
 // The message of the Exception f throws, or nothing.
 template <typename F>
@@ -60,15 +60,15 @@ protected:
     // Files left in the temp folder Qt and the printer object use.
     std::vector<std::string> TempFiles() const;
     // Opens a document, lets draw fill the page, sends it; returns the one new job.
-    PrivateCups::Job PrintOne(TPrinter& printer, const std::function<void(TCanvas&)>& draw);
+    PrivateCups::Job PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw);
 
     // The rendered page shows the pattern of bitmap part `source` in device rectangle
     // `rect` (+-1 dot at the edges) and nothing else within the printable area. exact:
     // one bitmap pixel per dot, every pixel compared; otherwise the centre of every
     // pattern cell is compared.
     // pixel: the bitmap's pixel at x, y as 0xRRGGBB (PatternPixel when not given).
-    void ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const TRect& rect,
-                         const TRect& source, bool exact,
+    void ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const Rect& rect,
+                         const Rect& source, bool exact,
                          const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel = PatternPixel);
     // The document holds one image, of width x height, stored losslessly (Flate), in
     // colour space color ("rgb", "gray") with bits per component.

@@ -1,6 +1,6 @@
 // The printer list and the rules of PrinterIndex, against a private CUPS.
 #include "PrintSystemTest.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <optional>
 
@@ -11,11 +11,11 @@ const std::string kNoDefault = "Zur Zeit ist kein Standard-Drucker gewählt";
 
 TEST_F(PrintSystemTest, PrintersAreCupsDestinationsInCupsOrderReadOnce)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
     cups_.AddQueue("Aardvark", PrivateCups::Model::A4300dpi);
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
-    EXPECT_EQ(TPrinter().Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
+    EXPECT_EQ(CupsPrinter().Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
 }
 
 TEST_F(PrintSystemTest, IndexRules)
@@ -38,7 +38,7 @@ TEST_F(PrintSystemTest, IndexRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TPrinter printer;
+        CupsPrinter printer;
         const auto error = FailureOf([&] {
             if (c.set)
                 printer.SetPrinterIndex(*c.set);
@@ -51,7 +51,7 @@ TEST_F(PrintSystemTest, IndexRules)
 TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 {
     cups_.ClearDefault();
-    TPrinter printer;
+    CupsPrinter printer;
     EXPECT_EQ(printer.Printers().size(), 2u);
     EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kNoDefault);
@@ -64,7 +64,7 @@ TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 
 TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     printer.Printers();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     cups_.SetDefault("Late-Queue");
@@ -73,7 +73,7 @@ TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 
 TEST_F(PrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
 {
-    TPrinter printer;
+    CupsPrinter printer;
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter
     printer.Device().setPageOrientation(QPageLayout::Landscape);
     printer.Device().setCopyCount(3);

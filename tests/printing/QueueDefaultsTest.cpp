@@ -2,7 +2,7 @@
 // sides and layout as CUPS gives the same image printed with lp on that queue.
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,12 +116,12 @@ protected:
     // Our page and lp's image on the queue; the outputs as inspected.
     std::pair<Output, Output> PrintBoth(const std::string& queue, const fs::path& tiff)
     {
-        TPrinter printer;
+        CupsPrinter printer;
         const auto names = printer.Printers();
         printer.SetPrinterIndex(int(std::find(names.begin(), names.end(), queue) - names.begin()));
         const TBitmap bitmap = Image();
-        const auto ours = PrintOne(printer, [&](TCanvas& canvas) {
-            canvas.StretchDIBits(TRect{0, 0, 1200, 800}, bitmap);
+        const auto ours = PrintOne(printer, [&](PageCanvas& canvas) {
+            canvas.DrawScaled(Rect{0, 0, 1200, 800}, bitmap);
         });
         const fs::path ourOutput = Finished(ours.id, queue + "-ours");
 

@@ -7,7 +7,7 @@
 #include "Exception.h"
 #include "PrivateCups.h"
 #include "RunWindow.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
     const PrintFault& row = GetParam();
     if (row.fault == Fault::FullTempFolder && !MountFullTempFolder())
         GTEST_SKIP() << "mounting a small file system needs root with CAP_SYS_ADMIN";
-    TPrinter printer;
+    CupsPrinter printer;
     // As at start: the list is read and the default printer selected.
     ASSERT_EQ(printer.Printers().size(), 2u);
     printer.PrinterIndex();

@@ -3,7 +3,7 @@
 #include "Bounded.h"
 #include "PrivateCups.h"
 #include "RunWindow.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
         files.push_back(path.string());
     }
 
-    TPrinter printer;
+    CupsPrinter printer;
     RunWindow window;
     window.printerLine = "Office-A4";
     // A first short run loads what stays loaded: Qt's print support, libcups.

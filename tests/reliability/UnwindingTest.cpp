@@ -6,7 +6,7 @@
 #include "Exception.h"
 #include "NoiseBitmap.h"
 #include "PrivateCups.h"
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +51,10 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     cups.AddQueue(queue, PrivateCups::Model::Letter600dpi);
     cups.SetDefault(queue);
 
-    TPrinter printer;
+    CupsPrinter printer;
     const TBitmap bitmap = NoiseBitmap(600, 600);
     printer.BeginDoc();
-    printer.Canvas().CopyRect(TRect{0, 0, 600, 600}, bitmap, TRect{0, 0, 600, 600});
+    printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
     bool faulted = false;
     printer.SetAbortProc([&] {
         if (faulted)

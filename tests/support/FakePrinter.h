@@ -10,7 +10,7 @@
 
 struct FakeDrawing {
     enum Kind { Stretched, Unscaled } kind;
-    TRect dest;
+    Rect dest;
     std::uint32_t width, height;
     std::uint32_t firstPixel;
 };
@@ -20,7 +20,7 @@ struct FakeDocument {
     std::vector<FakeDrawing> drawings;
 };
 
-class FakePrinter : public TPrinterBase, private TCanvas {
+class FakePrinter : public Printer, private PageCanvas {
 public:
     std::vector<std::string> names{"Alpha", "Beta", "Gamma"};
     int defaultIndex = 1;   // -1: no default printer
@@ -74,7 +74,7 @@ public:
         printing_ = false;
         ++aborted;
     }
-    TCanvas& Canvas() override { return *this; }
+    PageCanvas& Canvas() override { return *this; }
 
 private:
     void SelectDefault()
@@ -83,14 +83,14 @@ private:
             throw Exception("Zur Zeit ist kein Standard-Drucker gewählt");
         current_ = defaultIndex;
     }
-    void Record(FakeDrawing::Kind kind, const TRect& dest, const TBitmap& bitmap)
+    void Record(FakeDrawing::Kind kind, const Rect& dest, const TBitmap& bitmap)
     {
         if (onDraw)
             onDraw();
         open_.drawings.push_back({kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0]});
     }
-    void StretchDIBits(const TRect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
-    void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }
+    void DrawScaled(const Rect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
+    void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }
 
     int current_ = -1;
     bool printing_ = false;

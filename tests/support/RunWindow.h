@@ -43,7 +43,7 @@ private:
 };
 
 // The message the run ends with, or nothing.
-inline std::optional<std::string> RunError(PrintRunWindow& window, TPrinterBase& printer)
+inline std::optional<std::string> RunError(PrintRunWindow& window, Printer& printer)
 {
     try {
         PrintCheckedFiles(window, printer);

@@ -1,4 +1,4 @@
-#include "TPrinter.h"
+#include "CupsPrinter.h"
 
 #include "CupsDestinations.h"
 #include "DeviceSettings.h"
@@ -45,27 +45,27 @@ private:
 // Drops the open document on every path out of a scope.
 class DocumentRelease {
 public:
-    explicit DocumentRelease(std::unique_ptr<TPrintDocument>& document) : document_(document) {}
+    explicit DocumentRelease(std::unique_ptr<PrintDocument>& document) : document_(document) {}
     ~DocumentRelease() { document_.reset(); }
     DocumentRelease(const DocumentRelease&) = delete;
     DocumentRelease& operator=(const DocumentRelease&) = delete;
 
 private:
-    std::unique_ptr<TPrintDocument>& document_;
+    std::unique_ptr<PrintDocument>& document_;
 };
 
 }  // namespace
 
-TPrinter::TPrinter() = default;
+CupsPrinter::CupsPrinter() = default;
 
-TPrinter::~TPrinter()
+CupsPrinter::~CupsPrinter()
 {
     // Never finished, so never sent: a page drawn only in part is as good as a failed
     // one. Releasing the document cannot throw and removes its temp file.
     document_.reset();
 }
 
-void TPrinter::ReadPrinters()
+void CupsPrinter::ReadPrinters()
 {
     if (printersRead_)
         return;
@@ -74,20 +74,20 @@ void TPrinter::ReadPrinters()
     printersRead_ = true;
 }
 
-const std::vector<std::string>& TPrinter::Printers()
+const std::vector<std::string>& CupsPrinter::Printers()
 {
     ReadPrinters();
     return captions_;
 }
 
-int TPrinter::PrinterIndex()
+int CupsPrinter::PrinterIndex()
 {
     if (index_ < 0)
         SelectDefault();
     return index_;
 }
 
-void TPrinter::SetPrinterIndex(int index)
+void CupsPrinter::SetPrinterIndex(int index)
 {
     CheckNotPrinting();
     if (index == -1) {
@@ -100,7 +100,7 @@ void TPrinter::SetPrinterIndex(int index)
     SelectListed(index);
 }
 
-void TPrinter::SelectDefault()
+void CupsPrinter::SelectDefault()
 {
     ReadPrinters();
     const std::string name = DefaultDestinationName();
@@ -112,7 +112,7 @@ void TPrinter::SelectDefault()
     resolution_ = 0;
 }
 
-void TPrinter::SelectListed(int index)
+void CupsPrinter::SelectListed(int index)
 {
     if (index == index_)
         return;
@@ -123,7 +123,7 @@ void TPrinter::SelectListed(int index)
     resolution_ = 0;
 }
 
-void TPrinter::PrepareDevice()
+void CupsPrinter::PrepareDevice()
 {
     PrinterIndex();
     if (resolution_ == 0) {
@@ -133,54 +133,54 @@ void TPrinter::PrepareDevice()
     }
 }
 
-int TPrinter::Resolution()
+int CupsPrinter::Resolution()
 {
     PrepareDevice();
     return resolution_;
 }
 
-TRect TPrinter::Printable()
+Rect CupsPrinter::Printable()
 {
     PrepareDevice();
     return PrintableArea(device_->pageLayout(), resolution_);
 }
 
-int TPrinter::PageWidth()
+int CupsPrinter::PageWidth()
 {
     return Printable().Width();
 }
 
-int TPrinter::PageHeight()
+int CupsPrinter::PageHeight()
 {
     return Printable().Height();
 }
 
-bool TPrinter::Printing() const
+bool CupsPrinter::Printing() const
 {
     return document_ != nullptr;
 }
 
-void TPrinter::CheckNotPrinting() const
+void CupsPrinter::CheckNotPrinting() const
 {
     if (Printing())
         throw Exception(kPrintingInProgress);
 }
 
-void TPrinter::BeginDoc()
+void CupsPrinter::BeginDoc()
 {
     CheckNotPrinting();
-    const TRect printable = Printable();
+    const Rect printable = Printable();
     device_->setFullPage(true);
     // The job goes out with the settings its page is laid out with, whatever happens
     // to the device settings meanwhile.
     std::string queue = queues_[std::size_t(index_)];
     JobOptionList options = JobOptions(*device_);
-    document_ = std::make_unique<TPrintDocument>(*device_, printable, abortProc_);
+    document_ = std::make_unique<PrintDocument>(*device_, printable, abortProc_);
     documentQueue_ = std::move(queue);
     documentOptions_ = std::move(options);
 }
 
-void TPrinter::EndDoc()
+void CupsPrinter::EndDoc()
 {
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
@@ -192,38 +192,38 @@ void TPrinter::EndDoc()
     SubmitPdfJob(documentQueue_, file, documentOptions_, PrintReady(documentOptions_), abortProc_);
 }
 
-void TPrinter::Abort()
+void CupsPrinter::Abort()
 {
     if (!document_ || submitting_)
         return;
     document_.reset();
 }
 
-TCanvas& TPrinter::Canvas()
+PageCanvas& CupsPrinter::Canvas()
 {
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
     return document_->Canvas();
 }
 
-void TPrinter::SetAbortProc(std::function<void()> proc)
+void CupsPrinter::SetAbortProc(std::function<void()> proc)
 {
     abortProc_ = std::move(proc);
 }
 
-QPrinter& TPrinter::Device()
+QPrinter& CupsPrinter::Device()
 {
     if (!device_)
         device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *device_;
 }
 
-std::unique_ptr<QPrinter> TPrinter::DialogSettings()
+std::unique_ptr<QPrinter> CupsPrinter::DialogSettings()
 {
     return CopyDeviceSettings(Device());
 }
 
-void TPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
+void CupsPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
 {
     CheckNotPrinting();
     ReadPrinters();

@@ -5,26 +5,26 @@
 
 #include <functional>
 
-class TPdfPage;
+class PdfPage;
 
-class TPrinterCanvas : public TCanvas {
+class PdfPageCanvas : public PageCanvas {
 public:
     // printable: the printable area in device pixels on the paper. idle is called
     // while a large image is being prepared.
-    TPrinterCanvas(TPdfPage& page, const TRect& printable, const std::function<void()>& idle);
+    PdfPageCanvas(PdfPage& page, const Rect& printable, const std::function<void()>& idle);
 
     // The whole bitmap into dest: the image goes into the document once, at its own
     // size, and the device scales it.
-    void StretchDIBits(const TRect& dest, const TBitmap& bitmap) override;
+    void DrawScaled(const Rect& dest, const TBitmap& bitmap) override;
     // src of the bitmap to dest, cut to the bitmap and to the printable area. When
     // dest and src differ in size the part is stretched (cut to the printable area only).
-    void CopyRect(const TRect& dest, const TBitmap& bitmap, const TRect& src) override;
+    void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect& src) override;
 
 private:
-    void Draw(const TRect& dest, const TBitmap& bitmap, const TRect& part, bool clipToPage);
+    void Draw(const Rect& dest, const TBitmap& bitmap, const Rect& part, bool clipToPage);
 
-    TPdfPage& page_;
-    TRect printable_;  // on the paper
-    TRect area_;       // the same, from the canvas' origin
+    PdfPage& page_;
+    Rect printable_;  // on the paper
+    Rect area_;       // the same, from the canvas' origin
     const std::function<void()>& idle_;
 };

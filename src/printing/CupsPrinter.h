@@ -38,16 +38,16 @@
 #include <string>
 #include <vector>
 
-class TPrintDocument;
+class PrintDocument;
 
-class TPrinter : public TPrinterBase {
+class CupsPrinter : public Printer {
 public:
-    TPrinter();
+    CupsPrinter();
     // A document still open is dropped, as a failed one is: nothing half-drawn reaches
     // the printer, and its temp file is removed.
-    ~TPrinter() override;
-    TPrinter(const TPrinter&) = delete;
-    TPrinter& operator=(const TPrinter&) = delete;
+    ~CupsPrinter() override;
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
 
     // CUPS' destinations in its order, read at the first call and kept; entries added
     // by AdoptDialogChoice come last. Empty when the print system cannot be asked.
@@ -69,7 +69,7 @@ public:
     void EndDoc() override;
     // Drops the open document: nothing is sent. Does nothing without one.
     void Abort() override;
-    TCanvas& Canvas() override;
+    PageCanvas& Canvas() override;
 
     // Called repeatedly while a large image is drawn and while EndDoc hands a job to
     // CUPS, so the window can process its events meanwhile. While it runs, Printing()
@@ -99,7 +99,7 @@ private:
     void SelectDefault();
     void SelectListed(int index);
     void PrepareDevice();
-    TRect Printable();
+    Rect Printable();
     void CheckNotPrinting() const;
 
     bool printersRead_ = false;
@@ -108,7 +108,7 @@ private:
     int index_ = -1;
     std::unique_ptr<QPrinter> device_;
     int resolution_ = 0;  // 0: not yet asked for the current printer
-    std::unique_ptr<TPrintDocument> document_;
+    std::unique_ptr<PrintDocument> document_;
     std::string documentQueue_;  // where the open document goes, and with which options
     JobOptionList documentOptions_;
     bool submitting_ = false;

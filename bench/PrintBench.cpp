@@ -3,8 +3,9 @@
 //
 //   print_bench files QUEUE SPOOL OUT REPS FILE...  each file through the print run,
 //        fitted and centred, alternating with `lp -o fit-to-page -o position=center`;
-//        times to accepted and to completed, submitted and delivered bytes; and the
-//        time to completed of a minimal print-ready job (an empty page) on the queue
+//        times to accepted and to completed, submitted and delivered bytes; the time
+//        to completed of our spooled document sent again as it is (what the bytes
+//        alone cost) and of a minimal print-ready job (an empty page) on the queue
 //   print_bench batch QUEUE FILE...                 one run over all files: wall time
 //        to all accepted, longest gap between two turns of the event loop
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
@@ -282,6 +283,19 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
                         Escape(file).c_str(), Ms(start, accepted), Ms(start, done),
                         FileSize(SpoolFile(spool, ours)), DeliveredBytes(out, ours), gap,
                         Ms(start, timed.begin), Ms(timed.begin, timed.drawn), Ms(timed.drawn, accepted));
+            std::fflush(stdout);
+
+            // What the scheduler and the queue take for a finished document as large as
+            // ours: our own spooled document sent once more, print-ready.
+            const std::filesystem::path again = std::filesystem::temp_directory_path() / "korvadel-bench-again.pdf";
+            std::filesystem::copy_file(SpoolFile(spool, ours), again,
+                                       std::filesystem::copy_options::overwrite_existing);
+            const auto againStart = Clock::now();
+            const int resent = SubmitPdfJob(queue, again.string(), {{"media", "A4"}}, true, {});
+            const auto againDone = WaitForCompletion(resent);
+            std::filesystem::remove(again);
+            std::printf("{\"mode\":\"files\",\"who\":\"transfer\",\"file\":\"%s\",\"completed_ms\":%.1f}\n",
+                        Escape(file).c_str(), Ms(againStart, againDone));
             std::fflush(stdout);
 
             // What the scheduler and the queue take for a job at least.

@@ -13,6 +13,9 @@ namespace {
 
 // Each band holds its own strip or tile buffer; past this size one at a time is enough.
 constexpr std::uint64_t kMaxUnitBytes = 64u << 20;
+// Bands per thread: enough that the threads end close together when one band or one
+// core is slower than the others; each band costs a handle of its own.
+constexpr std::uint32_t kBandsPerThread = 4;
 
 // Codings whose strips and tiles each decode on their own.
 bool IndependentUnits(std::uint16_t compression)
@@ -101,25 +104,26 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
                    std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads)
 {
     const std::uint32_t height = bitmap.Height();
-    const std::uint32_t count = BandCount(tif, height, threads);
-    if (count < 2) {
+    const std::uint32_t threadCount = BandCount(tif, height, threads);
+    if (threadCount < 2) {
         std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());
         return false;
     }
     const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = (height + unitRows - 1) / unitRows;
 
-    std::vector<Band> bands(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t firstUnit = std::uint32_t(std::uint64_t(units) * i / count);
-        const std::uint32_t endUnit = std::uint32_t(std::uint64_t(units) * (i + 1) / count);
+    const std::uint32_t bandCount = std::min(units, threadCount * kBandsPerThread);
+    std::vector<Band> bands(bandCount);
+    for (std::uint32_t i = 0; i < bandCount; ++i) {
+        const std::uint32_t firstUnit = std::uint32_t(std::uint64_t(units) * i / bandCount);
+        const std::uint32_t endUnit = std::uint32_t(std::uint64_t(units) * (i + 1) / bandCount);
         bands[i].first = firstUnit * unitRows;
         bands[i].rows = std::min(height, endUnit * unitRows) - bands[i].first;
     }
 
     std::atomic<bool> allRead{true};
-    RunSideBySide(count, [&](std::size_t i) {
-        if (!DecodeBand(data, size, name, maxAlloc, bitmap, bands[i]))
+    ShareOut(bandCount, threadCount, [&](std::size_t i) {
+        if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, bands[i]))
             allRead = false;
     });
     if (allRead)

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <system_error>
@@ -45,4 +46,21 @@ void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& ta
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void ShareOut(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& task)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const std::size_t threads = std::min<std::size_t>(std::max(workers, 1u), count);
+    RunSideBySide(threads, [&](std::size_t) {
+        for (std::size_t i = next++; i < count && !failed; i = next++) {
+            try {
+                task(i);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    });
 }

@@ -11,3 +11,10 @@ unsigned UsableCores();
 // be had. Returns when every task has ended, then rethrows the first exception one
 // of them threw.
 void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// Runs task(0) .. task(count - 1) on at most `workers` threads, the calling thread one
+// of them. Each worker takes the next task as it finishes one, so a task that takes
+// longer, or a core that other programs keep busy, holds up only its own share.
+// After a task throws no further task is begun; the first exception is rethrown once
+// the others have ended.
+void ShareOut(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& task);

@@ -1,12 +1,17 @@
 #include "ImageForPdf.h"
 
+#include "Cores.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 // Pixels looked at between two checks for colour.
 constexpr std::int32_t kBlock = 64;
+// Rows the classification hands to a thread at a time, at the least.
+constexpr std::int64_t kRowsPerRun = 64;
 
 std::uint32_t Grey(std::uint32_t word)
 {
@@ -49,26 +54,40 @@ void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::siz
 
 }  // namespace
 
-PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part)
+PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads)
 {
-    bool midGrey = false;
-    for (std::int32_t y = part.Top; y < part.Bottom; ++y) {
-        const std::uint32_t* row = bitmap.ScanLine(std::uint32_t(y));
-        for (std::int32_t x = part.Left; x < part.Right; x += kBlock) {
-            const std::int32_t end = std::min(part.Right, x + kBlock);
-            std::uint32_t colour = 0;  // non-zero once red, green and blue differ
-            bool between = false;      // a grey that is neither black nor white
-            for (std::int32_t i = x; i < end; ++i) {
-                const std::uint32_t rgb = row[i] & 0xFFFFFF;
-                const std::uint32_t grey = Grey(rgb);
-                colour |= rgb ^ (grey * 0x010101u);
-                between |= std::uint8_t(grey - 1) < 254;
+    // Runs of rows, taken by the threads one after the other; all stop at the first
+    // colour pixel any of them finds.
+    const std::int64_t rows = part.Height();
+    const std::int64_t runs = std::clamp<std::int64_t>(rows / kRowsPerRun, 1, 4 * std::int64_t(std::max(threads, 1u)));
+    std::atomic<bool> colourSeen{false};
+    std::atomic<bool> midGrey{false};
+    ShareOut(std::size_t(runs), threads, [&](std::size_t run) {
+        const std::int32_t top = part.Top + std::int32_t(rows * std::int64_t(run) / runs);
+        const std::int32_t bottom = part.Top + std::int32_t(rows * std::int64_t(run + 1) / runs);
+        bool between = false;  // a grey that is neither black nor white
+        for (std::int32_t y = top; y < bottom && !colourSeen.load(std::memory_order_relaxed); ++y) {
+            const std::uint32_t* row = bitmap.ScanLine(std::uint32_t(y));
+            for (std::int32_t x = part.Left; x < part.Right; x += kBlock) {
+                const std::int32_t end = std::min(part.Right, x + kBlock);
+                std::uint32_t colour = 0;  // non-zero once red, green and blue differ
+                for (std::int32_t i = x; i < end; ++i) {
+                    const std::uint32_t rgb = row[i] & 0xFFFFFF;
+                    const std::uint32_t grey = Grey(rgb);
+                    colour |= rgb ^ (grey * 0x010101u);
+                    between |= std::uint8_t(grey - 1) < 254;
+                }
+                if (colour != 0) {
+                    colourSeen = true;
+                    return;
+                }
             }
-            if (colour != 0)
-                return PdfPixels::Colour;
-            midGrey |= between;
         }
-    }
+        if (between)
+            midGrey = true;
+    });
+    if (colourSeen)
+        return PdfPixels::Colour;
     return midGrey ? PdfPixels::Grey : PdfPixels::Bitonal;
 }
 
@@ -81,7 +100,7 @@ std::uint64_t PackingBytes(std::uint64_t pixels)
 
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads)
 {
-    const PdfPixels kind = ClassifyPixels(bitmap, part);
+    const PdfPixels kind = ClassifyPixels(bitmap, part, threads);
     PdfImageData image;
     image.width = part.Width();
     image.height = part.Height();

@@ -12,9 +12,9 @@
 
 enum class PdfPixels { Bitonal, Grey, Colour };
 
-// One pass over the part (which must lie inside the bitmap); it stops at the first
-// pixel that is not grey.
-PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part);
+// One pass over the part (which must lie inside the bitmap), in runs of rows on up to
+// `threads` threads; it stops at the first pixel that is not grey.
+PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads);
 
 struct PdfImageData {
     int width = 0;

@@ -114,25 +114,27 @@ struct ClassifyCase {
     PdfPixels expected;
 };
 
-// 100 x 100 bitmaps; the colour or grey pixel sits at 99, 99.
+// 100 x 1000 bitmaps, tall enough to be looked at in several runs of rows; the colour
+// or grey pixel sits at 99, 999.
 const ClassifyCase kClassify[] = {
-    {"all white", [](std::uint32_t, std::uint32_t) { return 0xFFFFFFFFu; }, {0, 0, 100, 100}, PdfPixels::Bitonal},
-    {"black and white, any alpha", BitonalPixel, {0, 0, 100, 100}, PdfPixels::Bitonal},
-    {"one grey pixel last", LastPixel(BitonalPixel, 100, 100, 0xFF010101), {0, 0, 100, 100}, PdfPixels::Grey},
-    {"near-white grey", LastPixel(BitonalPixel, 100, 100, 0xFFFEFEFE), {0, 0, 100, 100}, PdfPixels::Grey},
-    {"one colour pixel last", LastPixel(GreyPixel, 100, 100, 0xFF000001), {0, 0, 100, 100}, PdfPixels::Colour},
-    {"red and green equal, blue not", LastPixel(GreyPixel, 100, 100, 0xFF808081), {0, 0, 100, 100},
+    {"all white", [](std::uint32_t, std::uint32_t) { return 0xFFFFFFFFu; }, {0, 0, 100, 1000}, PdfPixels::Bitonal},
+    {"black and white, any alpha", BitonalPixel, {0, 0, 100, 1000}, PdfPixels::Bitonal},
+    {"one grey pixel last", LastPixel(BitonalPixel, 100, 1000, 0xFF010101), {0, 0, 100, 1000}, PdfPixels::Grey},
+    {"near-white grey", LastPixel(BitonalPixel, 100, 1000, 0xFFFEFEFE), {0, 0, 100, 1000}, PdfPixels::Grey},
+    {"one colour pixel last", LastPixel(GreyPixel, 100, 1000, 0xFF000001), {0, 0, 100, 1000}, PdfPixels::Colour},
+    {"red and green equal, blue not", LastPixel(GreyPixel, 100, 1000, 0xFF808081), {0, 0, 100, 1000},
      PdfPixels::Colour},
-    {"colour pixel outside the part", LastPixel(BitonalPixel, 100, 100, 0xFF00FF00), {0, 0, 99, 100},
+    {"colour pixel outside the part", LastPixel(BitonalPixel, 100, 1000, 0xFF00FF00), {0, 0, 99, 1000},
      PdfPixels::Bitonal},
-    {"part of odd width inside", LastPixel(GreyPixel, 100, 100, 0xFF00FF00), {3, 5, 70, 99}, PdfPixels::Grey},
+    {"part of odd width inside", LastPixel(GreyPixel, 100, 1000, 0xFF00FF00), {3, 5, 70, 999}, PdfPixels::Grey},
 };
 
 TEST(ClassifyPixels, OnePassFindsTheLeanestForm)
 {
     for (const auto& c : kClassify) {
-        const TBitmap bitmap = BitmapOf(c.pixel, 100, 100);
-        EXPECT_EQ(ClassifyPixels(bitmap, c.part), c.expected) << c.what;
+        const TBitmap bitmap = BitmapOf(c.pixel, 100, 1000);
+        for (const unsigned threads : {1u, 3u})
+            EXPECT_EQ(ClassifyPixels(bitmap, c.part, threads), c.expected) << c.what << ", " << threads << " threads";
     }
 }
 

@@ -41,6 +41,7 @@ const DeflateCase kCases[] = {
     {"uneven rows in two bands", 2049, 4099, 2, Smooth, 2},
     {"rows longer than a slice", 20, 600 * 1024, 2, Noise, 2},
     {"more threads than the data wants", 1100, 10000, 16, Smooth, 2},
+    {"more bands than threads, taken in turn", 4000, 8000, 2, Noise, 7},
 };
 
 TEST(DeflateRows, InflatesToThePackedRows)

@@ -114,6 +114,8 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice
             PackRow(kind, greyDevice, bitmap.ScanLine(std::uint32_t(part.Top) + std::uint32_t(y)) + part.Left, width,
                     out);
     };
-    image.zlib = DeflateRows(std::size_t(image.height), rowBytes, pack, threads);
+    // Packing reads four bytes a pixel, however few it writes: 1-bit rows split as the
+    // pixels they are read from.
+    image.zlib = DeflateRows(std::size_t(image.height), rowBytes, pack, threads, width * 4);
     return image;
 }

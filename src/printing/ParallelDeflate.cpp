@@ -19,7 +19,7 @@ constexpr int kLevel = 2;
 constexpr std::size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
 // Rows are packed and fed to the compressor about this many bytes at a time.
 constexpr std::size_t kSliceBytes = 512 * 1024;
-// Bands smaller than this are not worth a sync flush and a thread's turn; a few bands
+// Bands with less work than this are not worth a sync flush and a thread's turn; a few bands
 // per thread let the threads end close together when one band compresses more slowly
 // or a core is busy with other work. At most kMaxThreads compress at once
 // (PackingBytes counts the working memory of that many).
@@ -95,9 +95,10 @@ std::size_t ZlibStream::Size() const
     return size;
 }
 
-ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads)
+ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads,
+                       std::size_t sourceRowBytes)
 {
-    const std::size_t total = rows * rowBytes;
+    const std::size_t total = rows * std::max(rowBytes, sourceRowBytes);
     const unsigned workers = std::clamp(threads, 1u, kMaxThreads);
     const std::size_t wanted =
         workers == 1 ? 1

@@ -32,6 +32,7 @@ struct DeflateCase {
     unsigned threads;
     ByteAt byte;
     std::size_t bands;
+    std::size_t sourceRowBytes = 0;  // what packing reads per row, when more than it writes
 };
 
 const DeflateCase kCases[] = {
@@ -42,6 +43,7 @@ const DeflateCase kCases[] = {
     {"rows longer than a slice", 20, 600 * 1024, 2, Noise, 2},
     {"more threads than the data wants", 1100, 10000, 16, Smooth, 2},
     {"more bands than threads, taken in turn", 4000, 8000, 2, Noise, 7},
+    {"1-bit rows cut by the pixels they are read from", 2000, 310, 2, Smooth, 4, 2480 * 4},
 };
 
 TEST(DeflateRows, InflatesToThePackedRows)
@@ -53,7 +55,7 @@ TEST(DeflateRows, InflatesToThePackedRows)
                 for (std::size_t i = 0; i < c.rowBytes; ++i)
                     *out++ = c.byte(r, i);
         };
-        const ZlibStream stream = DeflateRows(c.rows, c.rowBytes, pack, c.threads);
+        const ZlibStream stream = DeflateRows(c.rows, c.rowBytes, pack, c.threads, c.sourceRowBytes);
         EXPECT_EQ(stream.bands.size(), c.bands);
 
         std::vector<std::uint8_t> joined(stream.header.begin(), stream.header.end());

@@ -30,7 +30,6 @@ struct ZlibStream {
 using PackRows = std::function<void(std::size_t first, std::size_t count, std::uint8_t* out)>;
 
 // Compresses rows x rowBytes bytes produced by pack, in at most `threads` bands (and
-// at most 8).
-// Throws std::bad_alloc when memory runs out, and Exception("Zu wenig Arbeitsspeicher")
-// when the compressor stops short.
+// at most 8). Throws std::bad_alloc when memory runs out, and
+// Exception("Zu wenig Arbeitsspeicher") when the compressor stops short.
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads);

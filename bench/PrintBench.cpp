@@ -9,7 +9,7 @@
 //   print_bench batch QUEUE FILE...                 one run over all files: wall time
 //        to all accepted, longest gap between two turns of the event loop
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
-//   print_bench preview REPS FILE                   decode, copy, paint 273 x 233
+//   print_bench preview REPS FILE                   decode, wrap in a QImage, paint 273 x 233
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
 #include "JobSubmission.h"

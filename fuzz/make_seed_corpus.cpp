@@ -4,6 +4,7 @@
 // reliability tests (looping directories, overflowing sizes, huge tiles, PackBits).
 #include "HostileTiff.h"
 #include "TiffFixtures.h"
+#include "TiffLoader.h"
 #include "TiffSamples.h"
 
 #include <cstdio>
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
+    // The catalogue holds legacy Deflate on purpose; libtiff would warn about it. A
+    // failed write still throws.
+    SilenceTiffMessages();
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const auto samples = TiffSamples();

@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Silenced as at program start: libtiff's default handlers would print every complaint
+// about a damaged input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SilenceTiffMessages();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Tighter than the program's limits, so that a claimed size the program would

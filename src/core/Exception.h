@@ -1,8 +1,8 @@
 #pragma once
-// Every failure of the program is an exception carrying its message text (UTF-8).
+// Every failure of the program is an exception carrying its message text (UTF-8). The
+// window's handlers show it in the error box; nothing below them keeps it from there.
 // A file's path in it is given as the file system's bytes, which need not be UTF-8;
-// the error box shows it as the file list does. The window shows it in the error box;
-// nothing below the handlers catches it.
+// the error box shows such a path as the file list does.
 #include <stdexcept>
 #include <string>
 

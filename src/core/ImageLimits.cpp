@@ -2,7 +2,7 @@
 
 bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes, const ImageLimits& limits)
 {
-    // At most 2^32 * 2^32 * 4 would overflow, so check the ceiling through the pixel count.
+    // width x height x 4 can pass 2^64, so the ceiling is checked on the pixel count.
     const std::uint64_t pixels = std::uint64_t(width) * height;  // < 2^64
     if (pixels > limits.maxBitmapBytes / 4)
         return false;

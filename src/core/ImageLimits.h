@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct ImageLimits {
-    // Largest bitmap (Width x Height x 4 bytes): 500 M pixels, e.g. A0 at 570 dpi.
-    // Kept well below 2^31 so that no 32-bit offset inside libtiff can overflow.
+    // Largest bitmap (Width x Height x 4 bytes): 500 M pixels, about A0 at 570 dpi.
+    // Kept below 2^31 so that no 32-bit offset inside libtiff can overflow.
     std::uint64_t maxBitmapBytes;
     // Largest file that is read into memory for decoding.
     std::uint64_t maxFileBytes;
@@ -22,9 +22,10 @@ inline constexpr ImageLimits kImageLimits{
     1ull << 30,     // maxLibtiffAllocBytes
 };
 
-// Printing a bitmap needs about one and a half times its size again (the samples
-// packed for the print document and their compressed copy), so a bitmap is only
-// made when the machine can hold it and that much more.
+// Printing a bitmap needs memory beside it to pack and compress its samples for the
+// print document: about three quarters of the bitmap's size for a colour page (the
+// printing layer's PackingBytes). A bitmap is only made when the machine can hold it
+// and one and a half times its size again, which leaves that room with a margin.
 inline constexpr std::uint64_t kPrintHeadroomPercent = 150;
 
 // Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Reads an integer the way the settings file stores it: leading blanks, an optional
+// Reads an integer the way the settings file stores it: leading spaces, an optional
 // sign, decimal digits, or "$", "x", "X", "0x", "0X" before up to eight significant
 // hexadecimal digits taken as a 32-bit pattern. Anything else gives no value.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);

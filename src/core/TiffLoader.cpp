@@ -74,10 +74,6 @@ void SilenceTiffMessages()
 void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const std::string& nameForMessages,
                               TBitmap& bitmap, const ImageLimits& limits)
 {
-    // Messages libtiff gives before a handle exists go to the global handlers.
-    static const bool silenced = (SilenceTiffMessages(), true);
-    (void)silenced;
-
     MemoryFile file{data, size, 0};
     TiffHandle tif = OpenMemoryTiff(file, nameForMessages, limits.maxLibtiffAllocBytes);
     // Classic TIFF only; an image without pixels is no image.

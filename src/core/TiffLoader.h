@@ -9,7 +9,9 @@
 // The loader's message for a bitmap that cannot be had.
 inline constexpr const char* kCannotCreateBitmap = "Unable to create TJclBitmap32 buffer";
 
-// Silences libtiff's global error and warning handlers; call once at program start.
+// Silences libtiff's global error and warning handlers, which get the messages libtiff
+// gives before a file's handle (with handlers of its own) exists. Every program that
+// loads images calls it once at start, before any load.
 void SilenceTiffMessages();
 
 // Decodes the first image of the TIFF file fileName into bitmap (top row first).

@@ -24,7 +24,8 @@
 //   "Drucker druckt gerade nicht"                     EndDoc/Canvas without a document
 //   "Ausgewählter Drucker ist ungültig"               the current printer cannot be asked
 //                                                     for its resolution
-//   "Zu wenig Arbeitsspeicher"                        an image too large to transfer
+//   "Zu wenig Arbeitsspeicher"                        no memory left to put an image into
+//                                                     the page
 //   CUPS' own message                                 a job CUPS refuses at EndDoc
 //   the system's message                              the temp file cannot be written
 #include "JobOptions.h"

@@ -20,8 +20,8 @@ struct PdfImageData {
     int width = 0;
     int height = 0;
     int bitsPerComponent = 8;
-    bool grey = false;              // DeviceGray, else DeviceRGB
-    ZlibStream zlib;  // the samples, FlateDecode
+    bool grey = false;  // DeviceGray, else DeviceRGB
+    ZlibStream zlib;    // the samples, FlateDecode
 };
 
 // Classifies, packs and compresses the part, on up to `threads` threads. greyDevice:

@@ -2,7 +2,8 @@
 #include <QStyledItemDelegate>
 
 // Draws one entry of the check list: a flat check box, then the text on one line.
-// Entries are 13 pixels high and as wide as their text plus one blank after the box.
+// Entries are 13 pixels high and as wide as the box's column, a 2-pixel gap and their
+// text followed by one blank.
 class CheckListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -143,7 +143,8 @@ TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, st
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
-    // Every control takes the window's font: 11 pixels high, scaled with the screen (see WindowFont).
+    // Every control takes the window's font: 11 pixels high, scaled with the screen
+    // (see WindowFont).
     setFont(WindowFont(11));
 
     CreateControls();

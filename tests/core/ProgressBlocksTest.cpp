@@ -41,7 +41,7 @@ TEST(ProgressBlocks, BlocksOfFifteenWithOnePixelGapsStepFromStartToEndColour)
     for (std::size_t i = 1; i < full.size(); ++i) {
         EXPECT_EQ(full[i].Left, full[i - 1].Left + 16);
         const std::uint32_t blue = full[i].Color & 0xFF;
-        EXPECT_LE(blue, full[i - 1].Color & 0xFF);  // aqua to navy: every channel falls
+        EXPECT_LE(blue, full[i - 1].Color & 0xFF);  // aqua to navy: blue falls, red stays 0
         EXPECT_EQ(full[i].Color >> 16, 0u);
     }
 }

@@ -189,7 +189,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 TEST_F(PrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
     CupsPrinter printer;
-    const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; the transfer needs as much again
+    const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; packing it needs 64 MB more
     printer.BeginDoc();
     EXPECT_EXIT(DrawWithLittleMemory(printer, bitmap), ::testing::ExitedWithCode(0), "");
     printer.Abort();

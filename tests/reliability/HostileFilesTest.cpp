@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "picture 16x16, 12 rows as written", 5s, 16 * MiB},
         HostileFile{"strip_offset_2_32_minus_16", RampWith({273, kLong, {0xFFFFFFF0u, 64, 128, 192}}),
                     "picture 16x16 white", 5s, 16 * MiB},
-        // 16384 x 16368 x 8 bytes: one tile is 2^31 - 2^17 bytes.
+        // 16384 x 16368 x 8 bytes: one tile is 2^31 - 2^21 bytes.
         HostileFile{"tile_just_under_2_31_bytes", Tiled(16384, 16368), "picture 16x16 white", 5s, 16 * MiB},
         // 16384 x 16384 x 8 bytes: exactly 2^31.
         HostileFile{"tile_of_2_31_bytes", Tiled(16384, 16384), "picture 16x16 white", 5s, 16 * MiB},

@@ -126,7 +126,7 @@ TEST_P(MemoryLimit, PrintThatDoesNotFitTheGroupIsRefused)
             return std::string("fits");
         });
     };
-    // 100 million pixels need some 300 MB to be packed; 10 million about 60 MB.
+    // 100 million pixels need some 340 MB to be packed; 10 million about 64 MB.
     const BoundedOutcome large = check(100'000'000);
     EXPECT_EQ(large.report, "exception: Zu wenig Arbeitsspeicher") << large.Describe();
     const BoundedOutcome small = check(10'000'000);

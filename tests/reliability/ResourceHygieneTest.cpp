@@ -49,7 +49,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
     cups.SetDefault("Office-A4");
 
     // 200 files of 400 x 300: a bitmap of 480 kB each, so that keeping one per file
-    // would show as 94 MB.
+    // would show as 96 MB.
     std::vector<std::string> files;
     for (int i = 0; i < 200; ++i) {
         std::vector<std::uint32_t> pixels(400 * 300);

@@ -1,6 +1,7 @@
 #pragma once
 // Answers the modal dialogs a test opens: records and closes every message box, and
-// answers folder dialogs from a queue. Polls the application's active modal widget.
+// answers folder and print dialogs from queues. Polls the application's active modal
+// widget.
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>

@@ -19,8 +19,9 @@
 //
 // Queues write to file:///dev/null, or with AddQueueKeepingOutput through a backend
 // of the folder that keeps each job's final output; every submitted document stays
-// in the spool (PreserveJobFiles), so Jobs() can hand out its path. Failures of the helpers throw
-// std::runtime_error with the tool's output. Needs root (cupsd runs its filters as lp).
+// in the spool (PreserveJobFiles), so Jobs() can hand out its path. Failures of the
+// helpers throw std::runtime_error with the tool's output. Needs root (cupsd runs its
+// filters as lp).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -63,8 +64,6 @@ public:
     std::string LoopbackServer() const;
 
     void AddQueue(const std::string& name, Model model);
-    // A queue that writes every job's final output to the file at path (each job
-    // replaces the last one's).
     // A queue whose backend keeps every job's final output (what a printer would
     // receive) in the file Output(job id).
     void AddQueueKeepingOutput(const std::string& name, Model model);

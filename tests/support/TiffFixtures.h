@@ -1,5 +1,6 @@
 #pragma once
-// TIFF files written by the tests themselves with libtiff's writer.
+// TIFF files the tests write themselves, with libtiff's writer or byte by byte, and the
+// file helpers around them: whole files as bytes, a temp folder.
 #include <tiffio.h>
 
 #include <cstdint>

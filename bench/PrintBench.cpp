@@ -12,10 +12,10 @@
 //   print_bench preview REPS FILE                   decode, wrap in a QImage, paint 273 x 233
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
+#include "CupsPrinter.h"
 #include "JobSubmission.h"
 #include "PreviewFit.h"
 #include "PrintRun.h"
-#include "CupsPrinter.h"
 #include "TiffLoader.h"
 
 #include <QGuiApplication>
@@ -404,7 +404,7 @@ int Preview(int reps, const std::string& file)
         {
             QPainter painter(&view);
             const Rect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
-                                          view.width(), view.height());
+                                         view.width(), view.height());
             painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture);
         }
         const auto painted = Clock::now();

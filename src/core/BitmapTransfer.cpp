@@ -10,6 +10,6 @@ void DrawBitmapStretched(PageCanvas& canvas, const Rect& rect, const TBitmap& bi
 void CopyBitmapUnscaled(PageCanvas& canvas, const TBitmap& bitmap)
 {
     const Rect whole{0, 0, static_cast<std::int32_t>(bitmap.Width()),
-                      static_cast<std::int32_t>(bitmap.Height())};
+                     static_cast<std::int32_t>(bitmap.Height())};
     canvas.CopyUnscaled(whole, bitmap, whole);
 }

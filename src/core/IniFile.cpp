@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FileContents.h"
+#include "FileDescriptor.h"
 #include "TextCompare.h"
 
 #include <algorithm>
@@ -125,29 +126,6 @@ Found Locate(const std::vector<Line>& lines, std::string_view section, std::stri
     throw Exception("In " + path + " kann nicht geschrieben werden");
 }
 
-// Closes a file descriptor with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Get() const { return fd_; }
-    // Closes now; false when closing reported an error (a write that did not land).
-    bool Close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // As the kernel allows in one path lookup.
 constexpr int kMaxLinks = 40;
 
@@ -197,9 +175,9 @@ bool WriteAt(int fd, std::string_view bytes, std::size_t offset)
 void SyncFolderOf(const std::string& path)
 {
     const std::string folder = FolderOf(path);
-    Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0)
-        ::fsync(fd.Get());
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
 }
 
 enum class Outcome { Written, Failed, NotThisWay };
@@ -215,15 +193,15 @@ Outcome Replace(const std::string& target, const std::string& text, const struct
     if (old && old->st_nlink > 1)
         return Outcome::NotThisWay;
     std::string temp = target + ".XXXXXX";
-    Descriptor fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0)
+    FileDescriptor fd(::mkstemp(temp.data()));
+    if (fd.get() < 0)
         return old ? Outcome::NotThisWay : Outcome::Failed;
-    if (old && ::fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
+    if (old && ::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
         ::unlink(temp.c_str());
         return Outcome::NotThisWay;
     }
-    bool ok = ::fchmod(fd.Get(), old ? (old->st_mode & 07777) : 0644) == 0 && WriteAt(fd.Get(), text, 0) &&
-              ::fsync(fd.Get()) == 0;
+    bool ok = ::fchmod(fd.get(), old ? (old->st_mode & 07777) : 0644) == 0 && WriteAt(fd.get(), text, 0) &&
+              ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -247,15 +225,15 @@ Outcome Replace(const std::string& target, const std::string& text, const struct
 bool WriteInPlace(const std::string& target, const std::string& old, const std::string& text,
                   const struct stat& read)
 {
-    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != read.st_dev ||
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != read.st_dev ||
         st.st_ino != read.st_ino)
         return false;
     const auto differ = std::mismatch(old.begin(), old.end(), text.begin(), text.end());
     const auto from = static_cast<std::size_t>(differ.second - text.begin());
-    bool ok = WriteAt(fd.Get(), std::string_view(text).substr(from), from) &&
-              ::ftruncate(fd.Get(), static_cast<off_t>(text.size())) == 0 && ::fsync(fd.Get()) == 0;
+    bool ok = WriteAt(fd.get(), std::string_view(text).substr(from), from) &&
+              ::ftruncate(fd.get(), static_cast<off_t>(text.size())) == 0 && ::fsync(fd.get()) == 0;
     return fd.Close() && ok;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
-                       bool center)
+                      bool center)
 {
     // Each factor is rounded once to single precision; the products are formed in
     // extended precision from the integer and that factor and truncated, so a

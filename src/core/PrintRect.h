@@ -8,5 +8,5 @@
 // rounded once to single precision and the products truncated, so a fitted side is
 // the page side or one pixel short of it.
 Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
-                       bool center);
+                      bool center);
 Rect ComputePrintRect(const TBitmap& bitmap, Printer& printer, bool center);

@@ -43,7 +43,7 @@ int ProgressFilledWidth(int position, int min, int max, int width)
 }
 
 std::vector<ProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
-                                           std::uint32_t endColor)
+                                          std::uint32_t endColor)
 {
     constexpr int pitch = ProgressBlockWidth + ProgressBlockGap;
     const int count = filledWidth <= 0 ? 0 : (filledWidth + pitch - 1) / pitch;

@@ -25,4 +25,4 @@ int ProgressFilledWidth(int position, int min, int max, int width);
 // filledWidth pixels (the last one cut off at the filled end), their colours stepping
 // evenly from startColor in the first block to endColor in the last.
 std::vector<ProgressBlock> ProgressBlocks(int filledWidth, std::uint32_t startColor,
-                                           std::uint32_t endColor);
+                                          std::uint32_t endColor);

@@ -104,7 +104,7 @@ int PdfPage::BeginObject()
 }
 
 void PdfPage::DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip,
-                         const std::function<void()>& idle)
+                        const std::function<void()>& idle)
 {
     const PdfImageData image = Prepare(bitmap, part, greyDevice_, idle);
 

@@ -10,7 +10,7 @@ namespace {
 Rect Intersect(const Rect& a, const Rect& b)
 {
     Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
+           std::min(a.Bottom, b.Bottom)};
     if (r.Width() <= 0 || r.Height() <= 0)
         return Rect{};
     return r;

@@ -20,8 +20,8 @@ PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, const std:
     // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
     const QRect paper = device.pageLayout().fullRectPoints();
     page_ = std::make_unique<PdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
-                                       paper.height(), device.resolution(),
-                                       device.colorMode() == QPrinter::GrayScale);
+                                      paper.height(), device.resolution(),
+                                      device.colorMode() == QPrinter::GrayScale);
     canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, idle);
 }
 

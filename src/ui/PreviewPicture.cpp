@@ -20,7 +20,7 @@ void PreviewPicture::paintEvent(QPaintEvent*)
     if (picture_.isNull())
         return;
     const Rect fit = PreviewRect(static_cast<std::uint32_t>(picture_.width()),
-                                  static_cast<std::uint32_t>(picture_.height()), width(), height());
+                                 static_cast<std::uint32_t>(picture_.height()), width(), height());
     QPainter painter(this);
     painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture_);
 }

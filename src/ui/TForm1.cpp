@@ -3,6 +3,7 @@
 #include "BitmapImage.h"
 #include "CheckList.h"
 #include "CollectFiles.h"
+#include "CupsPrinter.h"
 #include "ErrorBox.h"
 #include "FolderDialog.h"
 #include "FormPrintRun.h"
@@ -12,7 +13,6 @@
 #include "Settings.h"
 #include "SettingsLocation.h"
 #include "TiffLoader.h"
-#include "CupsPrinter.h"
 #include "WaitCursor.h"
 #include "WindowFont.h"
 

@@ -3,12 +3,12 @@
 // printable area 4800 x 6000 dots from 150, 300) and "Office-A4" (300 dpi, A4), a
 // folder for images and the settings file, and the window on a printer object.
 #include "CheckList.h"
+#include "CupsPrinter.h"
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
-#include "CupsPrinter.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Taking over the printer chosen in the print dialog (the dialog sets it on a copy of
 // the device settings).
+#include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
-#include "CupsPrinter.h"
 
 #include <QPrintEngine>
 

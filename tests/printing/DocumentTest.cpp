@@ -1,7 +1,7 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
+#include "CupsPrinter.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
-#include "CupsPrinter.h"
 
 #include <QPrintEngine>
 

@@ -1,9 +1,9 @@
 // A queue whose PPD wants a job control language (PJL) around PDF still gets a page
 // as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
 // writes for that queue and job.
+#include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
-#include "CupsPrinter.h"
 
 #include <QPageSize>
 #include <QPrinter>

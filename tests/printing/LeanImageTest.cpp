@@ -1,9 +1,9 @@
 // Images reach the job in the leanest lossless form their pixels allow: bitonal
 // bitmaps as 1-bit grey, grey bitmaps as 8-bit grey, anything else as 8-bit RGB, and
 // the printed page shows exactly the bitmap's pixels.
+#include "CupsPrinter.h"
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
-#include "CupsPrinter.h"
 
 namespace {
 

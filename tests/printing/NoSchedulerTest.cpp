@@ -1,7 +1,7 @@
 // No print system to reach: no printers, and the question for the default printer
 // fails at once with the system's error.
-#include "PrintSystemTest.h"
 #include "CupsPrinter.h"
+#include "PrintSystemTest.h"
 
 #include <cups/cups.h>
 

@@ -1,6 +1,6 @@
 // Paper, resolution and printable area per queue: the queue's own defaults and margins.
-#include "PrintSystemTest.h"
 #include "CupsPrinter.h"
+#include "PrintSystemTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
 // rendered at the queue's resolution.
-#include "PrintSystemTest.h"
 #include "CupsPrinter.h"
+#include "PrintSystemTest.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // default printer, page figures, the print-ready check's PPD fetch, the job) against
 // the private scheduler over TCP on 127.0.0.1, named by CUPS_SERVER or by the
 // ServerName line of ~/.cups/client.conf, gives what it gives over the local socket.
-#include "PrintSystemTest.h"
 #include "CupsPrinter.h"
+#include "PrintSystemTest.h"
 
 #include <cups/cups.h>
 

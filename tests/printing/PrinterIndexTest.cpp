@@ -1,6 +1,6 @@
 // The printer list and the rules of PrinterIndex, against a private CUPS.
-#include "PrintSystemTest.h"
 #include "CupsPrinter.h"
+#include "PrintSystemTest.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 // A queue's own defaults, set by its administrator, give our page the same copies,
 // sides and layout as CUPS gives the same image printed with lp on that queue.
+#include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
-#include "CupsPrinter.h"
 
 #include <algorithm>
 #include <chrono>

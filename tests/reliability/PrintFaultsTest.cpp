@@ -4,10 +4,10 @@
 // the run ends in bounded time with a message that says what failed, and no job is
 // lost without a word.
 #include "Bounded.h"
+#include "CupsPrinter.h"
 #include "Exception.h"
 #include "PrivateCups.h"
 #include "RunWindow.h"
-#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A long batch gives back what it took: after 200 files printed in one run, the open
 // file descriptors and the resident memory are back at their level before the run.
 #include "Bounded.h"
+#include "CupsPrinter.h"
 #include "PrivateCups.h"
 #include "RunWindow.h"
-#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // cancelled, while the error unwinds, over a connection of its own; here memory runs
 // out meanwhile, and the scheduler is gone or has forgotten the job.
 #include "AllocationFaults.h"
+#include "CupsPrinter.h"
 #include "Exception.h"
 #include "NoiseBitmap.h"
 #include "PrivateCups.h"
-#include "CupsPrinter.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>

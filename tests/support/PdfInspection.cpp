@@ -1,5 +1,6 @@
 #include "PdfInspection.h"
 
+#include "MemoryTiff.h"
 #include "RunProgram.h"
 
 #include <memory>
@@ -15,13 +16,9 @@ std::uint32_t RgbImage::Pixel(int x, int y) const
 
 namespace {
 
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-
 RgbImage ReadTiff(const std::filesystem::path& path)
 {
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "r"));
+    TiffHandle tif(TIFFOpen(path.c_str(), "r"));
     if (!tif)
         throw std::runtime_error("cannot open " + path.string());
     RgbImage image;

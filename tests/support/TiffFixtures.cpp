@@ -1,5 +1,7 @@
 #include "TiffFixtures.h"
 
+#include "MemoryTiff.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,11 +10,6 @@
 #include <system_error>
 
 namespace {
-
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 void Check(bool ok, const std::string& what)
 {
@@ -140,7 +137,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 
 void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff)
 {
-    TiffPtr tif(TIFFOpen(path.c_str(), bigTiff ? "w8" : "w"));
+    TiffHandle tif(TIFFOpen(path.c_str(), bigTiff ? "w8" : "w"));
     Check(tif != nullptr, "open " + path.string());
     for (const TiffImage& page : pages)
         WritePage(tif.get(), page);

@@ -16,14 +16,6 @@
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -59,7 +51,7 @@ TEST(IniFile, FileWrittenFromNothingHoldsTwoLines)
     TempFolder dir;
     const auto path = (dir / "Settings.ini").string();
     WriteIniInteger(path, "Printer", "Printer", 2);
-    EXPECT_EQ(ReadText(path), "[Printer]\nPrinter=2\n");
+    EXPECT_EQ(ReadFileText(path), "[Printer]\nPrinter=2\n");
     EXPECT_EQ(ReadIniInteger(path, "Printer", "Printer", -7), 2);
 }
 
@@ -69,16 +61,16 @@ TEST(IniFile, WritingKeepsEverythingElse)
     const auto path = dir / "Settings.ini";
     WriteText(path, "; made by hand\r\n[Window]\r\nPrinter=9\r\n\r\n[printer]\r\nOther = x\r\n printer = 4 \r\n; end\r\n");
     WriteIniInteger(path.string(), "Printer", "Printer", 1);
-    EXPECT_EQ(ReadText(path), "; made by hand\r\n[Window]\r\nPrinter=9\r\n\r\n[printer]\r\nOther = x\r\n printer =1\r\n; end\r\n");
+    EXPECT_EQ(ReadFileText(path), "; made by hand\r\n[Window]\r\nPrinter=9\r\n\r\n[printer]\r\nOther = x\r\n printer =1\r\n; end\r\n");
     EXPECT_EQ(ReadIniInteger(path.string(), "Printer", "Printer", -7), 1);
 
     WriteText(path, "[Printer]\nOther=1\n\n[Next]\nPrinter=5");
     WriteIniInteger(path.string(), "Printer", "Printer", 3);
-    EXPECT_EQ(ReadText(path), "[Printer]\nOther=1\nPrinter=3\n\n[Next]\nPrinter=5");
+    EXPECT_EQ(ReadFileText(path), "[Printer]\nOther=1\nPrinter=3\n\n[Next]\nPrinter=5");
 
     WriteText(path, "[Next]\nA=1");
     WriteIniInteger(path.string(), "Printer", "Printer", 0);
-    EXPECT_EQ(ReadText(path), "[Next]\nA=1\n[Printer]\nPrinter=0\n");
+    EXPECT_EQ(ReadFileText(path), "[Next]\nA=1\n[Printer]\nPrinter=0\n");
 }
 
 TEST(IniFile, MissingOrUnreadableValuesFallBack)
@@ -162,7 +154,7 @@ TEST_P(SettingsThroughLinks, WriteTheFileAtTheEndAndKeepTheLinks)
         EXPECT_EQ(entries(), namesBefore);
     } else {
         WriteIniInteger(path, "Printer", "Printer", 2);
-        EXPECT_EQ(ReadText(dir / row.target), row.targetExists ? "; mine\n[Printer]\nPrinter=2\n" : "[Printer]\nPrinter=2\n");
+        EXPECT_EQ(ReadFileText(dir / row.target), row.targetExists ? "; mine\n[Printer]\nPrinter=2\n" : "[Printer]\nPrinter=2\n");
         EXPECT_EQ(ReadIniInteger(path, "Printer", "Printer", -7), 2);
         auto expected = namesBefore;
         if (!row.targetExists) {
@@ -201,7 +193,7 @@ TEST(IniFile, SavingKeepsHardLinksOwnerGroupAndPermissions)
     WriteText(path, "[Printer]\nPrinter=0\n");
     std::filesystem::create_hard_link(path, dir / "shared.ini");
     WriteIniInteger(path.string(), "Printer", "Printer", 1);
-    EXPECT_EQ(ReadText(dir / "shared.ini"), "[Printer]\nPrinter=1\n");
+    EXPECT_EQ(ReadFileText(dir / "shared.ini"), "[Printer]\nPrinter=1\n");
     EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
 
     const auto other = dir / "Other.ini";
@@ -214,7 +206,7 @@ TEST(IniFile, SavingKeepsHardLinksOwnerGroupAndPermissions)
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadText(other), "[Printer]\nPrinter=2\n");
+    EXPECT_EQ(ReadFileText(other), "[Printer]\nPrinter=2\n");
 }
 
 TEST(Settings, PathHasTwoSeparatorsBeforeTheName)
@@ -254,7 +246,7 @@ TEST(Settings, StoredIndexOutOfRangeIsRefusedAndOverwrittenAtTheNextSave)
     }
     EXPECT_EQ(printer.PrinterIndex(), 1);
     SaveSettings(printer, path);
-    EXPECT_EQ(ReadText(path), "[Printer]\nPrinter=1\n");
+    EXPECT_EQ(ReadFileText(path), "[Printer]\nPrinter=1\n");
 }
 
 TEST(Settings, NoDefaultPrinterWritesNothing)
@@ -266,5 +258,5 @@ TEST(Settings, NoDefaultPrinterWritesNothing)
     printer.defaultIndex = -1;
     EXPECT_THROW(LoadSettings(printer, path), Exception);
     EXPECT_THROW(SaveSettings(printer, path), Exception);
-    EXPECT_EQ(ReadText(path), "[Printer]\nPrinter=0\n");
+    EXPECT_EQ(ReadFileText(path), "[Printer]\nPrinter=0\n");
 }

@@ -9,14 +9,6 @@ namespace {
 
 using PrinterChoice = ProgramTest;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(PrinterChoice, ChosenPrinterIsUsedAndRememberedFromOneStartToTheNext)
 {
     Start();  // no settings file: the default printer
@@ -32,7 +24,7 @@ TEST_F(PrinterChoice, ChosenPrinterIsUsedAndRememberedFromOneStartToTheNext)
     EXPECT_EQ(jobs[0].printer, "Office-A4");
 
     form->close();
-    EXPECT_EQ(ReadText(settingsPath), "[Printer]\nPrinter=1\n");
+    EXPECT_EQ(ReadFileText(settingsPath), "[Printer]\nPrinter=1\n");
 
     Start();
     EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
@@ -59,7 +51,7 @@ TEST_F(PrinterChoice, InstalledCopyRemembersThePrinterInTheUsersConfigurationFol
     form->Button3->click();
     form->close();
     EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_EQ(ReadText(settingsPath), "[Printer]\nPrinter=1\n");
+    EXPECT_EQ(ReadFileText(settingsPath), "[Printer]\nPrinter=1\n");
     EXPECT_TRUE(std::filesystem::is_empty(bin)) << "nothing beside the executable";
 
     Start();
@@ -99,7 +91,7 @@ TEST_F(PrinterChoice, StoredIndexOutOfRangeLeavesTheLineEmptyAndIsOverwritten)
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].printer, "Generic-PDF");
     form->close();
-    EXPECT_EQ(ReadText(settingsPath), "; kept\n[Printer]\nPrinter=0\n");
+    EXPECT_EQ(ReadFileText(settingsPath), "; kept\n[Printer]\nPrinter=0\n");
 }
 
 TEST_F(PrinterChoice, StoredHexadecimalIndexIsRead)
@@ -118,7 +110,7 @@ TEST_F(PrinterChoice, UnwritableSettingsAreReportedAndTheWindowClosesAnyway)
     form->close();
     EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString("In " + settingsPath + " kann nicht geschrieben werden.")});
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(ReadText((folder / "not-a-folder").string()), "x");
+    EXPECT_EQ(ReadFileText((folder / "not-a-folder").string()), "x");
 }
 
 }  // namespace

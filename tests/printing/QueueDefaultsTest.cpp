@@ -38,15 +38,9 @@ struct Output {
     long inkArea = 0;           // the inked bounding box on the first page, in dots
 };
 
-std::string ReadText(const fs::path& path)
-{
-    const auto bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 Output Inspect(const fs::path& printed, const fs::path& work)
 {
-    const std::string data = ReadText(printed);
+    const std::string data = ReadFileText(printed);
     Output out;
     const std::size_t start = data.find("%PDF");
     EXPECT_NE(start, std::string::npos) << printed;

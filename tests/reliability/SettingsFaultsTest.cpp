@@ -100,12 +100,6 @@ std::string Fingerprint(const fs::path& path)
     }
 }
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> Names(const TempFolder& folder)
 {
     std::set<std::string> names;
@@ -196,7 +190,7 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
     EXPECT_EQ(outcome.report, row.load + " | " + save);
     EXPECT_LE(outcome.peakGrowthBytes, row.memoryBound) << outcome.Describe();
     if (row.written)
-        EXPECT_EQ(ReadText(FileIn(folder)), row.written());
+        EXPECT_EQ(ReadFileText(FileIn(folder)), row.written());
     else
         EXPECT_EQ(Fingerprint(FileIn(folder)), before) << "the file must stay as it was";
     EXPECT_EQ(Names(folder), namesBefore) << "no temp file may stay behind";

@@ -55,6 +55,8 @@ std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t he
                                            const std::vector<std::uint8_t>& pixels);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+// The file's bytes as a string; empty when it cannot be read (a file never written).
+std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // A folder under the system's temp folder that is removed with the object.

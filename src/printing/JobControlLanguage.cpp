@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -76,30 +77,84 @@ std::string DecodePpdString(const char* value)
     return out;
 }
 
+// The whole PPD behind the descriptor, read from where it stands.
+std::optional<std::string> ReadAll(int fd)
+{
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        text.append(buffer, std::size_t(got));
+    }
+}
+
+// libcups builds a PPD's option cache at the first cupsMarkOptions on it and loses a
+// few hundred bytes of it for good (libcups 2.4). The PPD of the last job is therefore
+// kept open, marked afresh for each job: a batch on one queue builds that cache once.
+struct KeptPpd {
+    std::mutex lock;
+    std::string text;
+    std::unique_ptr<ppd_file_t, PpdClose> ppd;
+};
+
+KeptPpd& LastPpd()
+{
+    static KeptPpd kept;
+    return kept;
+}
+
+// The PPD of the descriptor, whose text this is from `start` on: found open already,
+// or opened (ppdOpenFd closes the descriptor it reads, so it reads a copy). Null when
+// libcups cannot read it.
+ppd_file_t* OpenPpd(KeptPpd& kept, int fd, off_t start, std::string text)
+{
+    if (kept.ppd && kept.text == text)
+        return kept.ppd.get();
+    kept.ppd.reset();
+    kept.text.clear();
+    if (::lseek(fd, start, SEEK_SET) != start)
+        return nullptr;
+    const int own = ::dup(fd);
+    if (own < 0)
+        return nullptr;
+    std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFd(own));
+    if (!ppd)
+        return nullptr;
+    kept.text = std::move(text);
+    kept.ppd = std::move(ppd);
+    return kept.ppd.get();
+}
+
 }  // namespace
 
 std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, const char* title,
                                         const JobOptionList& options)
 {
-    // ppdOpenFd closes the descriptor it reads.
-    const int own = dup(ppdFd);
-    if (own < 0)
+    const off_t start = ::lseek(ppdFd, 0, SEEK_CUR);
+    std::optional<std::string> text = start < 0 ? std::nullopt : ReadAll(ppdFd);
+    if (!text)
         return std::nullopt;
-    const std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFd(own));
+    KeptPpd& kept = LastPpd();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    ppd_file_t* const ppd = OpenPpd(kept, ppdFd, start, std::move(*text));
     if (!ppd)
         return std::nullopt;
     if (!ppd->jcl_begin)
         return JobControl{};
-    const ppd_attr_t* toPdf = ppdFindAttr(ppd.get(), "JCLToPDFInterpreter", nullptr);
+    const ppd_attr_t* toPdf = ppdFindAttr(ppd, "JCLToPDFInterpreter", nullptr);
     if (!toPdf || !toPdf->value)
         return std::nullopt;
 
-    ppdMarkDefaults(ppd.get());
+    ppdMarkDefaults(ppd);
     cups_option_t* marked = nullptr;
     int count = 0;
     for (const auto& [name, value] : options)
         count = cupsAddOption(name.c_str(), value.c_str(), count, &marked);
-    cupsMarkOptions(ppd.get(), count, marked);
+    cupsMarkOptions(ppd, count, marked);
     cupsFreeOptions(count, marked);
 
     // libcups writes the switch into the interpreter from jcl_ps, the PostScript one;
@@ -109,11 +164,11 @@ std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, 
     ppd->jcl_ps = enterPdf.data();
     MemoryStream header;
     if (header.get())
-        ppdEmitJCL(ppd.get(), header.get(), jobId, user, title);
+        ppdEmitJCL(ppd, header.get(), jobId, user, title);
     ppd->jcl_ps = enterPostScript;
     MemoryStream trailer;
     if (trailer.get())
-        ppdEmitJCLEnd(ppd.get(), trailer.get());
+        ppdEmitJCLEnd(ppd, trailer.get());
 
     std::optional<std::string> headerText = header.Text();
     std::optional<std::string> trailerText = trailer.Text();

@@ -13,10 +13,11 @@ struct JobControl {
     std::string trailer;  // goes after it
 };
 
-// ppdFd: the queue's PPD, read from its start (the descriptor stays open). The
-// header and trailer for the job with the given id, user, title and options, on top
-// of the PPD's own defaults. nullopt when the PPD cannot be read, or when it wants a
-// job control language but names no way into a PDF interpreter (*JCLToPDFInterpreter):
-// only CUPS' own filters know what such a printer needs.
+// ppdFd: the queue's PPD, read from where it stands (it must be seekable; the
+// descriptor stays open). The header and trailer for the job with the given id, user,
+// title and options, on top of the PPD's own defaults. nullopt when the PPD cannot be
+// read, or when it wants a job control language but names no way into a PDF
+// interpreter (*JCLToPDFInterpreter): only CUPS' own filters know what such a printer
+// needs. The last PPD read stays open for the next job, as long as its text is the same.
 std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, const char* title,
                                         const JobOptionList& options);

@@ -2,11 +2,16 @@
 // as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
 // writes for that queue and job.
 #include "CupsPrinter.h"
+#include "JobControlLanguage.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
 
 #include <QPageSize>
 #include <QPrinter>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -77,6 +82,27 @@ TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
         EXPECT_EQ(sent.second, expected.second);
         EXPECT_EQ(ListPdfImages(job.document).size(), 1u);
     }
+}
+
+TEST(PdfJobControl, ManyJobsOnOneQueueTakeNoMoreMemory)
+{
+    const int fd = ::open(kGenericPdfPpd, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << kGenericPdfPpd;
+    const JobOptionList options{{"media", "A4"}, {"sides", "two-sided-long-edge"}};
+    const auto job = [&](int id) {
+        ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        const std::optional<JobControl> control = PdfJobControl(fd, id, "anna", "", options);
+        ASSERT_TRUE(control);
+        EXPECT_NE(control->header.find("@PJL"), std::string::npos);
+    };
+    job(1);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int id = 2; id < 302; ++id)
+        job(id);
+    const std::size_t after = mallinfo2().uordblks;
+    ::close(fd);
+    // A PPD opened and marked for every job loses a few hundred bytes each time.
+    EXPECT_LT(after, before + 300 * 32) << (double(after) - double(before)) / 300 << " bytes a job";
 }
 
 }  // namespace

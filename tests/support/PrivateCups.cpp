@@ -34,7 +34,6 @@ namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kServerBin = "/usr/lib/cups";
-constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 // 300 dpi, A4 by default, 12 pt margins; jobs go through pdftopdf only.
 constexpr const char* kA4Ppd = R"PPD(*PPD-Adobe: "4.3"

@@ -28,6 +28,9 @@
 #include <sys/types.h>
 #include <vector>
 
+// CUPS' generic PDF driver (cups-filters), whose PPD wants PJL around the document.
+inline constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
 class PrivateCups {
 public:
     // Queue models, both PDF printers (the scheduler only runs pdftopdf on a job):

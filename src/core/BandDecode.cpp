@@ -13,9 +13,6 @@ namespace {
 
 // Each band holds its own strip or tile buffer; past this size one at a time is enough.
 constexpr std::uint64_t kMaxUnitBytes = 64u << 20;
-// Bands per thread: enough that the threads end close together when one band or one
-// core is slower than the others; each band costs a handle of its own.
-constexpr std::uint32_t kBandsPerThread = 4;
 
 // Codings whose strips and tiles each decode on their own.
 bool IndependentUnits(std::uint16_t compression)
@@ -112,18 +109,13 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
     const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = (height + unitRows - 1) / unitRows;
 
-    const std::uint32_t bandCount = std::min(units, threadCount * kBandsPerThread);
-    std::vector<Band> bands(bandCount);
-    for (std::uint32_t i = 0; i < bandCount; ++i) {
-        const std::uint32_t firstUnit = std::uint32_t(std::uint64_t(units) * i / bandCount);
-        const std::uint32_t endUnit = std::uint32_t(std::uint64_t(units) * (i + 1) / bandCount);
-        bands[i].first = firstUnit * unitRows;
-        bands[i].rows = std::min(height, endUnit * unitRows) - bands[i].first;
-    }
-
+    // A few bands per thread, each of whole units and with a handle of its own.
+    const std::uint32_t bandCount = std::min(units, threadCount * kPiecesPerThread);
     std::atomic<bool> allRead{true};
-    ShareOut(bandCount, threadCount, [&](std::size_t i) {
-        if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, bands[i]))
+    ShareOutRuns(units, bandCount, threadCount, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
+        const Band band{std::uint32_t(firstUnit) * unitRows,
+                        std::min(height, std::uint32_t(endUnit) * unitRows) - std::uint32_t(firstUnit) * unitRows};
+        if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, band))
             allRead = false;
     });
     if (allRead)

@@ -19,9 +19,12 @@ public:
     std::uint32_t Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
 
-    // Resizes to width x height, every pixel white (0xFFFFFFFF). Throws std::bad_alloc
-    // when the block cannot be had; the bitmap is then unchanged.
-    void SetSize(std::uint32_t width, std::uint32_t height);
+    // Resizes to width x height, every pixel white (0xFFFFFFFF), whitened in runs of
+    // rows on up to `threads` threads: the first touch of a large bitmap's fresh memory
+    // is most of what filling it costs (on a virtual machine whose host has taken back
+    // the pages, many times the fill itself). Throws std::bad_alloc when the block
+    // cannot be had; the bitmap is then unchanged.
+    void SetSize(std::uint32_t width, std::uint32_t height, unsigned threads = 1);
     // The same with the pixels as the memory came, for a caller that writes every one
     // of them before anything reads them (a decode in bands fills its own rows white
     // side by side instead).

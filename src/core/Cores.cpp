@@ -64,3 +64,9 @@ void ShareOut(std::size_t count, unsigned workers, const std::function<void(std:
         }
     });
 }
+
+void ShareOutRuns(std::uint64_t total, std::size_t runs, unsigned workers,
+                  const std::function<void(std::uint64_t first, std::uint64_t end)>& task)
+{
+    ShareOut(runs, workers, [&](std::size_t run) { task(total * run / runs, total * (run + 1) / runs); });
+}

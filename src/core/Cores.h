@@ -1,6 +1,7 @@
 #pragma once
 // Using the machine's cores.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // The cores this process may run on (its CPU affinity; at least 1).
@@ -18,3 +19,12 @@ void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& ta
 // After a task throws no further task is begun; the first exception is rethrown once
 // the others have ended.
 void ShareOut(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& task);
+
+// Work shared out is cut into about this many pieces per thread: enough that the
+// threads end close together when one piece or one core is slower than the others.
+constexpr unsigned kPiecesPerThread = 4;
+
+// Cuts [0, total) into `runs` runs of nearly equal length, in order, and runs
+// task(first, end) for each through ShareOut.
+void ShareOutRuns(std::uint64_t total, std::size_t runs, unsigned workers,
+                  const std::function<void(std::uint64_t first, std::uint64_t end)>& task);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -44,21 +43,6 @@ std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
     const std::uint64_t unit = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
     const std::uint64_t buffers = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint64_t>(samples, 1) : 1;
     return unit != 0 && unit <= maxBytes / buffers ? unit * buffers : 0;
-}
-
-// Every pixel white, runs of rows side by side on `threads` threads: the first touch of
-// a large bitmap's fresh memory is most of what filling it costs (on a virtual machine
-// whose host has taken back the pages, many times the fill itself).
-void Whiten(TBitmap& bitmap, unsigned threads)
-{
-    const std::uint32_t height = bitmap.Height();
-    const std::size_t runs = std::min<std::size_t>(height, std::size_t(threads) * 4);
-    const std::size_t rowBytes = std::size_t(bitmap.Width()) * 4;
-    ShareOut(runs, threads, [&](std::size_t run) {
-        const std::uint32_t top = std::uint32_t(std::uint64_t(height) * run / runs);
-        const std::uint32_t bottom = std::uint32_t(std::uint64_t(height) * (run + 1) / runs);
-        std::memset(bitmap.ScanLine(top), 0xFF, rowBytes * (bottom - top));
-    });
 }
 
 }  // namespace
@@ -105,13 +89,15 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     if (!fitsBeside(passBytes))
         ThrowCannotSize();
     try {
-        bitmap.SetSizeUnfilled(width, height);
+        // White; a decode in bands whitens each band's rows in its own thread, a large
+        // image decoded in one piece is whitened on every core first.
+        if (bands > 1)
+            bitmap.SetSizeUnfilled(width, height);
+        else
+            bitmap.SetSize(width, height, std::uint64_t(width) * height >= kBandMinPixels ? UsableCores() : 1);
     } catch (const std::bad_alloc&) {
         ThrowCannotSize();
     }
-    // White; a decode in bands whitens each band's rows in its own thread.
-    if (bands < 2)
-        Whiten(bitmap, std::uint64_t(width) * height >= kBandMinPixels ? UsableCores() : 1);
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
     // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.

@@ -11,7 +11,7 @@ namespace {
 // Pixels looked at between two checks for colour.
 constexpr std::int32_t kBlock = 64;
 // Rows the classification hands to a thread at a time, at the least.
-constexpr std::int64_t kRowsPerRun = 64;
+constexpr std::uint64_t kRowsPerRun = 64;
 
 std::uint32_t Grey(std::uint32_t word)
 {
@@ -58,13 +58,14 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
 {
     // Runs of rows, taken by the threads one after the other; all stop at the first
     // colour pixel any of them finds.
-    const std::int64_t rows = part.Height();
-    const std::int64_t runs = std::clamp<std::int64_t>(rows / kRowsPerRun, 1, 4 * std::int64_t(std::max(threads, 1u)));
+    const std::uint64_t rows = std::uint64_t(part.Height());
+    const std::size_t runs =
+        std::clamp<std::size_t>(rows / kRowsPerRun, 1, std::size_t(std::max(threads, 1u)) * kPiecesPerThread);
     std::atomic<bool> colourSeen{false};
     std::atomic<bool> midGrey{false};
-    ShareOut(std::size_t(runs), threads, [&](std::size_t run) {
-        const std::int32_t top = part.Top + std::int32_t(rows * std::int64_t(run) / runs);
-        const std::int32_t bottom = part.Top + std::int32_t(rows * std::int64_t(run + 1) / runs);
+    ShareOutRuns(rows, runs, threads, [&](std::uint64_t first, std::uint64_t end) {
+        const std::int32_t top = part.Top + std::int32_t(first);
+        const std::int32_t bottom = part.Top + std::int32_t(end);
         bool between = false;  // a grey that is neither black nor white
         for (std::int32_t y = top; y < bottom && !colourSeen.load(std::memory_order_relaxed); ++y) {
             const std::uint32_t* row = bitmap.ScanLine(std::uint32_t(y));

@@ -19,12 +19,10 @@ constexpr int kLevel = 2;
 constexpr std::size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
 // Rows are packed and fed to the compressor about this many bytes at a time.
 constexpr std::size_t kSliceBytes = 512 * 1024;
-// Bands with less work than this are not worth a sync flush and a thread's turn; a few bands
-// per thread let the threads end close together when one band compresses more slowly
-// or a core is busy with other work. At most kMaxThreads compress at once
-// (PackingBytes counts the working memory of that many).
+// Bands with less work than this are not worth a sync flush and a thread's turn. At
+// most kMaxThreads compress at once (PackingBytes counts the working memory of that
+// many).
 constexpr std::size_t kMinBandBytes = 4 * 1024 * 1024;
-constexpr std::size_t kBandsPerThread = 4;
 constexpr unsigned kMaxThreads = 8;
 
 // Deflate never needs more than 5 bytes per 65535 of stored data, plus block and
@@ -102,7 +100,7 @@ ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& p
     const unsigned workers = std::clamp(threads, 1u, kMaxThreads);
     const std::size_t wanted =
         workers == 1 ? 1
-                     : std::max<std::size_t>(1, std::min<std::size_t>(workers * kBandsPerThread, total / kMinBandBytes));
+                     : std::max<std::size_t>(1, std::min<std::size_t>(workers * kPiecesPerThread, total / kMinBandBytes));
     const std::size_t count = std::min(wanted, std::max<std::size_t>(rows, 1));
 
     std::vector<Band> bands(count);

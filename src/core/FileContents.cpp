@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -45,6 +46,25 @@ ReadOutcome ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size)
     return outcome;
 }
 
+// Appends to text in pieces, not by the size fstat saw (a file that grows meanwhile is
+// read on), up to the end or maxBytes; false when a read failed.
+bool ReadPieces(int fd, std::size_t maxBytes, std::string& text)
+{
+    constexpr std::size_t kPiece = 65536;
+    while (text.size() < maxBytes) {
+        const std::size_t had = text.size();
+        const std::size_t want = std::min(kPiece, maxBytes - had);
+        text.resize(had + want);
+        const ReadOutcome read = ReadUpTo(fd, reinterpret_cast<std::uint8_t*>(text.data()) + had, want);
+        text.resize(had + read.bytes);
+        if (read.failed)
+            return false;
+        if (read.bytes < want)
+            break;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
@@ -73,16 +93,16 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
     const FileDescriptor file = OpenRegularFile(path, status);
     if (file.get() < 0)
         return std::nullopt;
-    // Read in pieces, not by the size fstat saw: a file that grows meanwhile is read on.
-    constexpr std::size_t kPiece = 65536;
+    // Up to a read error: what came before it is the file's start.
     std::string text;
-    while (text.size() < maxBytes) {
-        const std::size_t had = text.size();
-        text.resize(had + kPiece);
-        const ReadOutcome read = ReadUpTo(file.get(), reinterpret_cast<std::uint8_t*>(text.data()) + had, kPiece);
-        text.resize(had + read.bytes);
-        if (read.failed || read.bytes < kPiece)
-            break;
-    }
+    ReadPieces(file.get(), maxBytes, text);
+    return text;
+}
+
+std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes)
+{
+    std::string text;
+    if (!ReadPieces(fd, maxBytes, text))
+        return std::nullopt;
     return text;
 }

@@ -26,3 +26,7 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileConten
 // comes first, and up to a read error. Returns nothing when it cannot be opened or is
 // not a regular file (refused without blocking, as above).
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
+
+// Reads from the open descriptor fd, from where it stands, up to its end or maxBytes,
+// whichever comes first. Returns nothing when a read fails.
+std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes);

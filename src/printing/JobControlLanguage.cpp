@@ -1,11 +1,14 @@
 #include "JobControlLanguage.h"
 
+#include "FileContents.h"
+
 // libcups' PPD functions are marked deprecated, but they are the only ones that
 // write a PPD's job control language.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -77,21 +80,6 @@ std::string DecodePpdString(const char* value)
     return out;
 }
 
-// The whole PPD behind the descriptor, read from where it stands.
-std::optional<std::string> ReadAll(int fd)
-{
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return text;
-        text.append(buffer, std::size_t(got));
-    }
-}
-
 // libcups builds a PPD's option cache at the first cupsMarkOptions on it and loses a
 // few hundred bytes of it for good (libcups 2.4). The PPD of the last job is therefore
 // kept open, marked afresh for each job: a batch on one queue builds that cache once.
@@ -135,7 +123,7 @@ std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, 
                                         const JobOptionList& options)
 {
     const off_t start = ::lseek(ppdFd, 0, SEEK_CUR);
-    std::optional<std::string> text = start < 0 ? std::nullopt : ReadAll(ppdFd);
+    std::optional<std::string> text = start < 0 ? std::nullopt : ReadToEnd(ppdFd, SIZE_MAX);
     if (!text)
         return std::nullopt;
     KeptPpd& kept = LastPpd();

@@ -7,13 +7,16 @@
 //        to completed of our spooled document sent again as it is (what the bytes
 //        alone cost) and of a minimal print-ready job (an empty page) on the queue
 //   print_bench batch QUEUE FILE...                 one run over all files: wall time
-//        to all accepted, longest gap between two turns of the event loop
+//        to all accepted, the window's longest silence (see SilenceProbe)
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
-//   print_bench preview REPS FILE                   decode, wrap in a QImage, paint 273 x 233
+//   print_bench preview REPS FILE                   decode, wrap in a QImage and fit it to
+//        273 x 233 off the window's thread as the window does, then paint; the silence
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
 #include "CupsPrinter.h"
 #include "JobSubmission.h"
+#include "OffWindowThread.h"
+#include "PreviewPicture.h"
 #include "PreviewFit.h"
 #include "PrintRun.h"
 #include "TiffLoader.h"
@@ -21,6 +24,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <cups/cups.h>
 #include <tiffio.h>
 
@@ -45,11 +49,49 @@ double Ms(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The print run's view of a window that checks every entry, fits and centres.
+// The window's silence as the desktop sees it: a timer due every millisecond on the
+// window's thread, and the longest time between two of its turns. A thread that does
+// not handle its events does not turn it.
+class SilenceProbe {
+public:
+    SilenceProbe()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
+    }
+    void Start()
+    {
+        last_ = Clock::now();
+        longest_ = 0;
+        timer_.start();
+    }
+    // Milliseconds of the longest silence since Start.
+    double Longest()
+    {
+        Turn();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void Turn()
+    {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, Ms(last_, now));
+        last_ = now;
+    }
+    QTimer timer_;
+    Clock::time_point last_ = Clock::now();
+    double longest_ = 0;
+};
+
+// The print run's view of a window that checks every entry, fits and centres, and
+// runs long work off its thread as the window does.
 class BenchWindow : public PrintRunWindow {
 public:
-    BenchWindow(std::vector<std::string> files, std::string printer)
-        : files_(std::move(files)), printer_(std::move(printer))
+    BenchWindow(std::vector<std::string> files, std::string printer, WorkRunner& runner)
+        : files_(std::move(files)), printer_(std::move(printer)), runner_(runner)
     {
     }
     int EntryCount() override { return int(files_.size()); }
@@ -62,33 +104,14 @@ public:
     int ProgressMax() override { return 100; }
     void SetProgress(int position) override { progress_ = position; }
     void SetBusy(bool) override {}
-    void ProcessEvents() override { Turn(); }
-
-    // One turn of the event loop; records the gap since the previous one.
-    void Turn()
-    {
-        const auto now = Clock::now();
-        longestGap_ = std::max(longestGap_, Ms(lastTurn_, now));
-        QCoreApplication::processEvents();
-        lastTurn_ = Clock::now();
-    }
-    void Start()
-    {
-        lastTurn_ = Clock::now();
-        longestGap_ = 0;
-    }
-    double LongestGap()
-    {
-        longestGap_ = std::max(longestGap_, Ms(lastTurn_, Clock::now()));
-        return longestGap_;
-    }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+    void RunOffThread(const std::function<void()>& work, WhileWorking events) override { runner_.Run(work, events); }
 
 private:
     std::vector<std::string> files_;
     std::string printer_;
+    WorkRunner& runner_;
     int progress_ = 0;
-    Clock::time_point lastTurn_ = Clock::now();
-    double longestGap_ = 0;
 };
 
 // The real printer, with the moments the run reached it noted down.
@@ -257,24 +280,20 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
           const std::vector<std::string>& files)
 {
     const std::filesystem::path emptyPage = WriteEmptyPagePdf();
+    OffWindowThread offThread;
     CupsPrinter printer;
-    BenchWindow* current = nullptr;
-    printer.SetAbortProc([&] {
-        if (current)
-            current->Turn();
-    });
+    printer.SetWorkRunner(offThread);
+    SilenceProbe silence;
     for (const auto& file : files) {
         for (int rep = 0; rep < reps; ++rep) {
             // Ours: from the start of the file's iteration (decode included).
-            BenchWindow window({file}, queue);
-            current = &window;
-            window.Start();
+            BenchWindow window({file}, queue, offThread);
+            silence.Start();
             TimedPrinter timed(printer);
             const auto start = Clock::now();
             PrintCheckedFiles(window, timed);
             const auto accepted = Clock::now();
-            const double gap = window.LongestGap();
-            current = nullptr;
+            const double gap = silence.Longest();
             const int ours = HighestJobId();
             const auto done = WaitForCompletion(ours);
             std::printf("{\"mode\":\"files\",\"who\":\"korvadel\",\"file\":\"%s\",\"accepted_ms\":%.1f,"
@@ -332,16 +351,18 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
 
 int Batch(const std::string& queue, const std::vector<std::string>& files)
 {
+    OffWindowThread offThread;
     CupsPrinter printer;
-    BenchWindow window(files, queue);
-    printer.SetAbortProc([&] { window.Turn(); });
+    printer.SetWorkRunner(offThread);
+    BenchWindow window(files, queue, offThread);
     printer.PrinterIndex();
     const int before = HighestJobId();
-    window.Start();
+    SilenceProbe silence;
+    silence.Start();
     const auto start = Clock::now();
     PrintCheckedFiles(window, printer);
     const auto accepted = Clock::now();
-    const double gap = window.LongestGap();
+    const double gap = silence.Longest();
     const int last = HighestJobId();
     const auto done = WaitForCompletion(last);
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
@@ -374,9 +395,10 @@ int Rss(const std::string& queue, const std::string& file)
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         TIFFClose(tif);
     }
+    OffWindowThread offThread;
     CupsPrinter printer;
-    BenchWindow window({file}, queue);
-    printer.SetAbortProc([&] { window.Turn(); });
+    printer.SetWorkRunner(offThread);
+    BenchWindow window({file}, queue, offThread);
     // Idle: the program with its printer chosen, before the click.
     printer.PrinterIndex();
     printer.PageWidth();
@@ -391,27 +413,41 @@ int Rss(const std::string& queue, const std::string& file)
 
 int Preview(int reps, const std::string& file)
 {
+    OffWindowThread offThread;
+    SilenceProbe silence;
+    const QSize area(273, 233);
     for (int rep = 0; rep < reps; ++rep) {
+        silence.Start();
         const auto start = Clock::now();
-        TBitmap bitmap;
-        LoadTiffBitmap(file, bitmap);
-        const auto decoded = Clock::now();
-        const QImage picture = BitmapImageOwning(std::move(bitmap));  // as the window does
-        const auto copied = Clock::now();
+        Clock::time_point decoded, copied;
+        QImage picture, fitted;
+        // As the window does: all of it off the window's thread.
+        offThread.Run(
+            [&] {
+                TBitmap bitmap;
+                LoadTiffBitmap(file, bitmap);
+                decoded = Clock::now();
+                picture = BitmapImageOwning(std::move(bitmap));
+                copied = Clock::now();
+                fitted = PreviewPicture::FitToArea(picture, area, 1.0);
+            },
+            WhileWorking::HoldUserInput);
+        const auto fittedAt = Clock::now();
         // The preview area's size in the window, painted as its paint event does.
-        QImage view(273, 233, QImage::Format_ARGB32_Premultiplied);
+        QImage view(area, QImage::Format_ARGB32_Premultiplied);
         view.fill(Qt::white);
         {
             QPainter painter(&view);
             const Rect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
                                          view.width(), view.height());
-            painter.drawImage(QRect(fit.Left, fit.Top, fit.Width(), fit.Height()), picture);
+            painter.drawImage(QPoint(fit.Left, fit.Top), fitted);
         }
         const auto painted = Clock::now();
+        const double gap = silence.Longest();
         std::printf("{\"mode\":\"preview\",\"file\":\"%s\",\"total_ms\":%.1f,\"decode_ms\":%.1f,"
-                    "\"copy_ms\":%.1f,\"paint_ms\":%.1f}\n",
+                    "\"copy_ms\":%.1f,\"fit_ms\":%.1f,\"paint_ms\":%.1f,\"longest_gap_ms\":%.1f}\n",
                     Escape(file).c_str(), Ms(start, painted), Ms(start, decoded), Ms(decoded, copied),
-                    Ms(copied, painted));
+                    Ms(copied, fittedAt), Ms(fittedAt, painted), gap);
     }
     return 0;
 }

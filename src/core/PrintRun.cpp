@@ -6,13 +6,106 @@
 #include "TiffLoader.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace {
 
-void PrintFile(PrintRunWindow& window, Printer& printer, const std::string& fileName)
+// The next checked file, decoded on a thread of its own while the current page is
+// handed over. Only one decode is ahead at a time.
+class DecodeAhead {
+public:
+    DecodeAhead(PrintRunWindow& window, const TiffDecode& decode) : window_(window), decode_(decode) {}
+    // The future's destructor waits for a decode still running: on the way out of a
+    // run that failed meanwhile.
+    ~DecodeAhead() = default;
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // Starts decoding the first checked entry after `index`, below `count` and within
+    // the list as it is now. Nothing of the window's list errors reaches the run from
+    // here, and a decode that cannot be started is simply not made.
+    void StartAfter(int index, int count) noexcept
+    {
+        try {
+            const int end = std::min(count, window_.EntryCount());
+            for (int next = index + 1; next < end; ++next) {
+                if (!window_.Checked(next))
+                    continue;
+                Drop();
+                result_ = std::make_unique<Result>(Result{next, window_.Entry(next), TBitmap(), false});
+                Result& result = *result_;
+                work_ = std::async(std::launch::async, [&result, decode = decode_] {
+                    // Its memory probe sees the current page's bitmap in use: both must fit.
+                    decode(result.fileName, result.bitmap);
+                    result.decoded = true;
+                });
+                return;
+            }
+        } catch (...) {
+            work_ = {};
+            result_.reset();
+        }
+    }
+
+    // The bitmap decoded ahead for the entry at index holding fileName, moved into
+    // bitmap; false when there is none (another entry, another file, or its decode
+    // failed): the caller decodes the file itself. A decode ahead is over afterwards.
+    bool Take(int index, const std::string& fileName, TBitmap& bitmap)
+    {
+        if (!result_)
+            return false;
+        Wait();
+        const bool usable = result_->decoded && result_->index == index && result_->fileName == fileName;
+        if (usable)
+            bitmap = std::move(result_->bitmap);
+        result_.reset();
+        return usable;
+    }
+
+    // Waits for a decode still running and drops what it made.
+    void Drop()
+    {
+        if (!result_)
+            return;
+        Wait();
+        result_.reset();
+    }
+
+private:
+    struct Result {
+        int index;
+        std::string fileName;
+        TBitmap bitmap;
+        bool decoded;
+    };
+
+    void Wait()
+    {
+        if (!work_.valid())
+            return;
+        window_.RunOffThread([this] { work_.wait(); }, WhileWorking::HoldUserInput);
+        try {
+            work_.get();
+        } catch (...) {
+            // Reported, if at all, when the file's turn comes and it is decoded again.
+        }
+    }
+
+    PrintRunWindow& window_;
+    const TiffDecode& decode_;
+    std::unique_ptr<Result> result_;
+    std::future<void> work_;  // declared last: destroyed, and so waited for, first
+};
+
+void PrintFile(PrintRunWindow& window, Printer& printer, int index, int count, const TiffDecode& decode,
+               DecodeAhead& ahead)
 {
+    const std::string fileName = window.Entry(index);
     TBitmap bitmap;
-    LoadTiffBitmap(fileName, bitmap);  // before the printer is touched
+    // Before the printer is touched.
+    if (!ahead.Take(index, fileName, bitmap))
+        window.RunOffThread([&] { decode(fileName, bitmap); }, WhileWorking::HoldUserInput);
     SelectPrinterByName(printer, window.PrinterLine());
     printer.BeginDoc();
     try {
@@ -22,6 +115,7 @@ void PrintFile(PrintRunWindow& window, Printer& printer, const std::string& file
         } else {
             CopyBitmapUnscaled(printer.Canvas(), bitmap);
         }
+        ahead.StartAfter(index, count);
         printer.EndDoc();
     } catch (...) {
         // A document that failed half way is dropped, so that the printer is free
@@ -74,6 +168,13 @@ void SelectPrinterByName(Printer& printer, const std::string& line)
 
 void PrintCheckedFiles(PrintRunWindow& window, Printer& printer)
 {
+    PrintCheckedFiles(window, printer, [](const std::string& fileName, TBitmap& bitmap) {
+        LoadTiffBitmap(fileName, bitmap);
+    });
+}
+
+void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, const TiffDecode& decode)
+{
     window.SetProgress(0);
     // Fails at once when there is no usable printer, before anything is decoded.
     printer.PageWidth();
@@ -86,19 +187,31 @@ void PrintCheckedFiles(PrintRunWindow& window, Printer& printer)
     const int step = ProgressStep(window.ProgressMax(), checked);
 
     RunEnd end(window);
-    for (int i = 0; i < count; ++i) {
-        if (!window.Checked(i))
-            continue;
-        auto advance = [&] {
-            window.SetProgress(window.Progress() + step);
-            window.ProcessEvents();
-        };
-        try {
-            PrintFile(window, printer, window.Entry(i));
-        } catch (...) {
+    DecodeAhead ahead(window, decode);
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (!window.Checked(i))
+                continue;
+            auto advance = [&] {
+                window.SetProgress(window.Progress() + step);
+                window.ProcessEvents();
+            };
+            try {
+                PrintFile(window, printer, i, count, decode, ahead);
+            } catch (...) {
+                advance();
+                throw;
+            }
             advance();
-            throw;
         }
-        advance();
+    } catch (...) {
+        // A decode still running ahead is waited for with the window alive, not by the
+        // destructor; the run's own error is the one passed on.
+        try {
+            ahead.Drop();
+        } catch (...) {
+        }
+        throw;
     }
+    ahead.Drop();  // for an entry unchecked or removed meanwhile
 }

@@ -175,7 +175,7 @@ void CupsPrinter::BeginDoc()
     // to the device settings meanwhile.
     std::string queue = queues_[std::size_t(index_)];
     JobOptionList options = JobOptions(*device_);
-    document_ = std::make_unique<PrintDocument>(*device_, printable, abortProc_);
+    document_ = std::make_unique<PrintDocument>(*device_, printable, *runner_);
     documentQueue_ = std::move(queue);
     documentOptions_ = std::move(options);
 }
@@ -188,8 +188,15 @@ void CupsPrinter::EndDoc()
     // file go on every path out of here.
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
-    const std::string file = document_->Finish();
-    SubmitPdfJob(documentQueue_, file, documentOptions_, PrintReady(documentOptions_), abortProc_);
+    // Off the window's thread the work touches nothing of this object that the
+    // window's events could reach: only the document, its queue and its options.
+    PrintDocument& document = *document_;
+    const std::string& queue = documentQueue_;
+    const JobOptionList& options = documentOptions_;
+    const bool printReady = PrintReady(options);
+    const std::function<void()>& watcher = uploadWatcher_;
+    runner_->Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
+                 WhileWorking::HandleAllEvents);
 }
 
 void CupsPrinter::Abort()
@@ -206,9 +213,14 @@ PageCanvas& CupsPrinter::Canvas()
     return document_->Canvas();
 }
 
-void CupsPrinter::SetAbortProc(std::function<void()> proc)
+void CupsPrinter::SetWorkRunner(WorkRunner& runner)
 {
-    abortProc_ = std::move(proc);
+    runner_ = &runner;
+}
+
+void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)
+{
+    uploadWatcher_ = std::move(betweenPieces);
 }
 
 QPrinter& CupsPrinter::Device()

@@ -31,6 +31,7 @@
 #include "JobOptions.h"
 #include "Printer.h"
 #include "Rect.h"
+#include "WorkRunner.h"
 
 #include <QPrinter>
 
@@ -72,10 +73,14 @@ public:
     void Abort() override;
     PageCanvas& Canvas() override;
 
-    // Called repeatedly while a large image is drawn and while EndDoc hands a job to
-    // CUPS, so the window can process its events meanwhile. While it runs, Printing()
-    // is still true.
-    void SetAbortProc(std::function<void()> proc);
+    // Runs the long parts off the window's thread: drawing a large image (the user's
+    // input held back meanwhile) and EndDoc's hand-over of the job to CUPS (every
+    // event handled meanwhile; Printing() is still true then). Without one they run on
+    // the calling thread. The runner must outlive the printer object's documents.
+    void SetWorkRunner(WorkRunner& runner);
+    // Called on the uploading thread between the pieces of every job EndDoc hands over,
+    // to watch an upload under way.
+    void SetUploadWatcher(std::function<void()> betweenPieces);
 
     // The device settings held. Read PrinterIndex first so they are the current
     // printer's. The reference stays valid until the default printer is selected again
@@ -113,5 +118,6 @@ private:
     std::string documentQueue_;  // where the open document goes, and with which options
     JobOptionList documentOptions_;
     bool submitting_ = false;
-    std::function<void()> abortProc_;
+    WorkRunner* runner_ = &CallingThreadRunner();
+    std::function<void()> uploadWatcher_;
 };

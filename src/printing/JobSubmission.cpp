@@ -84,7 +84,7 @@ private:
 }  // namespace
 
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
-                 bool printReady, const std::function<void()>& idle)
+                 bool printReady, const std::function<void()>& betweenPieces)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -134,8 +134,8 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
         sent = write(buffer.data(), got);
         if (got < buffer.size())
             break;
-        if (idle)
-            idle();
+        if (betweenPieces)
+            betweenPieces();
     }
     const bool readFailed = std::ferror(file.get()) != 0;
     if (sent && !readFailed && control)

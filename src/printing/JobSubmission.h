@@ -12,10 +12,11 @@
 // (see PrintReadyControl), inside the job control language the queue's PPD asks for.
 // Unless options name them, the job asks for number-up=1 and page-border=none: one
 // page a sheet, unframed, as CUPS prints an image whatever the queue's defaults.
-// idle is called between the pieces of the upload. A job CUPS refuses throws
+// betweenPieces, when set, is called on the uploading thread after each piece of the
+// document but the last. A job CUPS refuses throws
 // Exception with CUPS' message; a scheduler that cannot be reached or a transfer that
 // breaks off throws "Systemfehler.  Code: <IPP status>.\n<the system's text>" (1282
 // for an unreachable scheduler). A job already created is then cancelled, so nothing
 // half-sent is printed.
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
-                 bool printReady, const std::function<void()>& idle);
+                 bool printReady, const std::function<void()>& betweenPieces = {});

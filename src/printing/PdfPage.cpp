@@ -8,18 +8,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
-#include <future>
 #include <new>
-#include <system_error>
 
 namespace {
-
-// Images from this size on are prepared on a worker thread, so the window can process
-// its events meanwhile (a 300-dpi page takes a few hundred milliseconds).
-constexpr std::uint64_t kBackgroundPixels = 1u << 20;
-constexpr auto kIdleInterval = std::chrono::milliseconds(15);
 
 [[noreturn]] void ThrowSystemError(int error)
 {
@@ -39,24 +31,10 @@ std::string Number(std::int64_t value)
     return std::to_string(value);
 }
 
-PdfImageData Prepare(const TBitmap& bitmap, const Rect& part, bool greyDevice, const std::function<void()>& idle)
+PdfImageData PackImage(const TBitmap& bitmap, const Rect& part, bool greyDevice)
 {
-    const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
-    const unsigned cores = UsableCores();
     try {
-        if (!idle || pixels < kBackgroundPixels)
-            return PackForPdf(bitmap, part, greyDevice, cores);
-        std::future<PdfImageData> work;
-        try {
-            work = std::async(std::launch::async, [&] { return PackForPdf(bitmap, part, greyDevice, cores); });
-        } catch (const std::system_error&) {
-            return PackForPdf(bitmap, part, greyDevice, cores);  // no thread to be had
-        }
-        // Should idle throw, the future's destructor still waits for the worker,
-        // which reads the bitmap.
-        while (work.wait_for(kIdleInterval) != std::future_status::ready)
-            idle();
-        return work.get();
+        return PackForPdf(bitmap, part, greyDevice, UsableCores());
     } catch (const std::bad_alloc&) {
         throw Exception(kOutOfMemory);
     }
@@ -103,10 +81,9 @@ int PdfPage::BeginObject()
     return number;
 }
 
-void PdfPage::DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip,
-                        const std::function<void()>& idle)
+void PdfPage::DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip)
 {
-    const PdfImageData image = Prepare(bitmap, part, greyDevice_, idle);
+    const PdfImageData image = PackImage(bitmap, part, greyDevice_);
 
     const int object = BeginObject();
     Write("<< /Type /XObject /Subtype /Image /Width " + Number(std::int64_t(image.width)) + " /Height " +

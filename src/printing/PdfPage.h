@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +24,10 @@ public:
     PdfPage& operator=(const PdfPage&) = delete;
 
     // Draws part of the bitmap (inside it) into dest; with clip, only what lies within
-    // clip shows. Large images are prepared on a worker thread while idle is called
-    // every few milliseconds. Throws Exception("Zu wenig Arbeitsspeicher") when memory
-    // runs out, or with the system's message when the file cannot be written.
-    void DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip,
-                   const std::function<void()>& idle);
+    // clip shows. The samples are packed and compressed on every core. Throws
+    // Exception("Zu wenig Arbeitsspeicher") when memory runs out, or with the system's
+    // message when the file cannot be written.
+    void DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& dest, const Rect* clip);
     // Writes the page and closes the file.
     void Finish();
 

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Images from this size on are put into the page off the window's thread (a 300-dpi
+// page takes a few hundred milliseconds); smaller ones take less than starting a thread.
+constexpr std::uint64_t kOffThreadPixels = 1u << 20;
+
 Rect Intersect(const Rect& a, const Rect& b)
 {
     Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -28,16 +32,22 @@ bool IsEmpty(const Rect& r)
 
 }  // namespace
 
-PdfPageCanvas::PdfPageCanvas(PdfPage& page, const Rect& printable, const std::function<void()>& idle)
-    : page_(page), printable_(printable), area_{0, 0, printable.Width(), printable.Height()}, idle_(idle)
+PdfPageCanvas::PdfPageCanvas(PdfPage& page, const Rect& printable, WorkRunner& runner)
+    : page_(page), printable_(printable), area_{0, 0, printable.Width(), printable.Height()}, runner_(runner)
 {
 }
 
 void PdfPageCanvas::Draw(const Rect& dest, const TBitmap& bitmap, const Rect& part, bool clipToPage)
 {
-    CheckTransferMemory(std::uint64_t(part.Width()) * std::uint64_t(part.Height()));
-    page_.DrawImage(bitmap, part, Shift(dest, printable_.Left, printable_.Top), clipToPage ? &printable_ : nullptr,
-                    idle_);
+    const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
+    CheckTransferMemory(pixels);
+    const auto draw = [&] {
+        page_.DrawImage(bitmap, part, Shift(dest, printable_.Left, printable_.Top), clipToPage ? &printable_ : nullptr);
+    };
+    if (pixels < kOffThreadPixels)
+        draw();
+    else
+        runner_.Run(draw, WhileWorking::HoldUserInput);
 }
 
 void PdfPageCanvas::DrawScaled(const Rect& dest, const TBitmap& bitmap)

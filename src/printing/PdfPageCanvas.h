@@ -2,16 +2,16 @@
 // The canvas of an open print document, in device pixels, origin at the top-left
 // corner of the printable area. Every draw puts the image into the page at once.
 #include "Printer.h"
-
-#include <functional>
+#include "WorkRunner.h"
 
 class PdfPage;
 
 class PdfPageCanvas : public PageCanvas {
 public:
-    // printable: the printable area in device pixels on the paper. idle is called
-    // while a large image is being prepared.
-    PdfPageCanvas(PdfPage& page, const Rect& printable, const std::function<void()>& idle);
+    // printable: the printable area in device pixels on the paper. A large image is
+    // put into the page through runner, with the user's input held back meanwhile;
+    // the runner is the printer object's and outlives the canvas.
+    PdfPageCanvas(PdfPage& page, const Rect& printable, WorkRunner& runner);
 
     // The whole bitmap into dest: the image goes into the document once, at its own
     // size, and the device scales it.
@@ -26,5 +26,5 @@ private:
     PdfPage& page_;
     Rect printable_;  // on the paper
     Rect area_;       // the same, from the canvas' origin
-    const std::function<void()>& idle_;
+    WorkRunner& runner_;
 };

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, const std::function<void()>& idle)
+PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner& runner)
 {
     file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/korvadel-job-XXXXXX"));
     if (!file_.open())  // errno still tells why
@@ -22,7 +22,7 @@ PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, const std:
     page_ = std::make_unique<PdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
                                       paper.height(), device.resolution(),
                                       device.colorMode() == QPrinter::GrayScale);
-    canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, idle);
+    canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, runner);
 }
 
 PrintDocument::~PrintDocument() = default;

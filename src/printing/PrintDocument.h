@@ -4,10 +4,10 @@
 #include "PdfPage.h"
 #include "PdfPageCanvas.h"
 #include "Rect.h"
+#include "WorkRunner.h"
 
 #include <QTemporaryFile>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +18,9 @@ public:
     // Opens the document for the device's paper, orientation and resolution as they
     // are set (origin at the paper's corner); the canvas draws within `printable`, the
     // printable area in device pixels on the paper, with its origin at that area's
-    // top-left corner. idle is called while large images are prepared. Throws
+    // top-left corner. Large images are put into the page through runner. Throws
     // Exception with the system's message when the temp file cannot be written.
-    PrintDocument(QPrinter& device, const Rect& printable, const std::function<void()>& idle);
+    PrintDocument(QPrinter& device, const Rect& printable, WorkRunner& runner);
     ~PrintDocument();
     PrintDocument(const PrintDocument&) = delete;
     PrintDocument& operator=(const PrintDocument&) = delete;

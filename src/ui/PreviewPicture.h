@@ -10,11 +10,21 @@ public:
     explicit PreviewPicture(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return picture_; }
+    // Shows picture, shrinking it here.
     void SetPicture(const QImage& picture);
+    // Shows picture as `fitted`, made by FitToArea for this area's size and pixel ratio
+    // (off the window's thread, say); a fit for another size is made anew when painted.
+    void SetPicture(const QImage& picture, const QImage& fitted);
+
+    // The picture as an area of the given size shows it, in device pixels at the given
+    // ratio: shrunk by dropping rows and columns, or the picture itself when it fits.
+    // Safe on any thread.
+    static QImage FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage picture_;
+    QImage fitted_;
 };

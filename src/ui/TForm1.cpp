@@ -17,7 +17,6 @@
 #include "WindowFont.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
@@ -122,7 +121,10 @@ TForm1::TForm1(QWidget* parent)
 {
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    printer_.SetWorkRunner(CallingThreadRunner());  // the printer object may outlive the window
+}
 
 TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath,
                QWidget* parent)
@@ -132,8 +134,8 @@ TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, st
       printer_(printer ? *printer : *ownPrinter_),
       settingsPath_(std::move(settingsPath))
 {
-    // The window stays responsive while a job is produced and handed to the print system.
-    printer_.SetAbortProc([] { QCoreApplication::processEvents(); });
+    // The window stays responsive while a page is drawn and handed to the print system.
+    printer_.SetWorkRunner(offThread_);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvadel"));
     move(192, 114);
@@ -224,16 +226,27 @@ void TForm1::JvCheckListBox1Click()
     const int index = JvCheckListBox1->ItemIndex();
     if (index < 0 || JvCheckListBox1->Path(index).empty())
         return;
-    TBitmap bitmap;
+    const std::string fileName = JvCheckListBox1->Path(index);
+    const QSize area = Image1->size();
+    const qreal pixelRatio = Image1->devicePixelRatioF();
     WaitCursor busy;
-    LoadTiffBitmap(JvCheckListBox1->Path(index), bitmap);
-    // The picture takes the decoded pixels over instead of copying them.
-    Image1->SetPicture(BitmapImageOwning(std::move(bitmap)));
+    QImage picture;
+    QImage fitted;
+    offThread_.Run(
+        [&] {
+            TBitmap bitmap;
+            LoadTiffBitmap(fileName, bitmap);
+            // The picture takes the decoded pixels over instead of copying them.
+            picture = BitmapImageOwning(std::move(bitmap));
+            fitted = PreviewPicture::FitToArea(picture, area, pixelRatio);
+        },
+        WhileWorking::HoldUserInput);
+    Image1->SetPicture(picture, fitted);
 }
 
 void TForm1::Button2Click()
 {
-    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1});
+    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1}, offThread_);
     PrintCheckedFiles(window, printer_);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "OffWindowThread.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -60,6 +62,7 @@ private:
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
+    OffWindowThread offThread_;  // decoding, drawing and sending wait here
     std::unique_ptr<CupsPrinter> ownPrinter_;
     CupsPrinter& printer_;
     std::string settingsPath_;

@@ -2,6 +2,7 @@
 #include "CupsPrinter.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
+#include "WaitingRunner.h"
 
 #include <QPrintEngine>
 
@@ -114,19 +115,28 @@ TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 
-TEST_F(PrintSystemTest, AbortProcRunsWhileTheJobIsHandedOver)
+TEST_F(PrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
 {
     CupsPrinter printer;
+    WaitingRunner window;
+    printer.SetWorkRunner(window);
     const TBitmap bitmap = NoiseBitmap(1024, 1024);  // about 3 MB of PDF
-    int calls = 0;
+    std::vector<WhileWorking> waits;
     std::optional<std::string> secondDocument;
-    printer.SetAbortProc([&] {
-        ++calls;
+    window.whileWaiting = [&](WhileWorking events) {
+        if (waits.empty() || waits.back() != events)
+            waits.push_back(events);
         EXPECT_TRUE(printer.Printing());
-        secondDocument = FailureOf([&] { printer.BeginDoc(); });
-    });
+        if (events == WhileWorking::HandleAllEvents)
+            secondDocument = FailureOf([&] { printer.BeginDoc(); });
+    };
+    int pieces = 0;
+    printer.SetUploadWatcher([&] { ++pieces; });
     const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 1024, 1024}, bitmap); });
-    EXPECT_GE(calls, 2);
+    // The page is drawn with the user's input held back, the job handed over with
+    // every event handled, where a second document is refused.
+    EXPECT_EQ(waits, (std::vector<WhileWorking>{WhileWorking::HoldUserInput, WhileWorking::HandleAllEvents}));
+    EXPECT_GE(pieces, 2);
     EXPECT_EQ(secondDocument, kPrinting);
     EXPECT_FALSE(printer.Printing());
     ExpectOneLosslessImage(job, 1024, 1024);
@@ -138,8 +148,10 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 {
     const TBitmap bitmap = PatternBitmap(600, 600);
     {
+        WaitingRunner window;
+        window.whileWaiting = [](WhileWorking) { FAIL() << "no window is left to call"; };
         CupsPrinter printer;
-        printer.SetAbortProc([] { FAIL() << "no window is left to call"; });
+        printer.SetWorkRunner(window);
         printer.BeginDoc();
         printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
         ASSERT_EQ(TempFiles().size(), 1u);

@@ -201,7 +201,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
         break;
     case When::WhileSendingSecond:
         window.afterFile = [&](int done) { filesDone = done; };
-        printer.SetAbortProc([&] {
+        printer.SetUploadWatcher([&] {
             if (filesDone == 1 && !applied) {
                 applied = true;
                 Apply(row.fault);

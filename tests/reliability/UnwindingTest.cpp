@@ -56,7 +56,7 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     printer.BeginDoc();
     printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
     bool faulted = false;
-    printer.SetAbortProc([&] {
+    printer.SetUploadWatcher([&] {
         if (faulted)
             return;
         faulted = true;

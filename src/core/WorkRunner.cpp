@@ -1,0 +1,7 @@
+#include "WorkRunner.h"
+
+WorkRunner& CallingThreadRunner()
+{
+    static RunOnCallingThread runner;
+    return runner;
+}

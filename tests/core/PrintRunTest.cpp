@@ -2,8 +2,14 @@
 #include "FakePrinter.h"
 #include "PrintRun.h"
 #include "TiffFixtures.h"
+#include "TiffLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -216,4 +222,139 @@ TEST_F(PrintRun, EmptyOrUnknownPrinterLinePrintsToTheDefault)
         EXPECT_EQ(RunError(), "");
         EXPECT_EQ(printer.sent.back().printer, "Beta");
     }
+}
+
+namespace {
+
+// LoadTiffBitmap with a log: which file was decoded, and whether ahead, on a thread
+// other than the run's (the fake window runs the run's own decodes in place).
+class LoggedDecode {
+public:
+    void operator()(const std::string& fileName, TBitmap& bitmap)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            log_.push_back((std::this_thread::get_id() != run_ ? "ahead " : "") +
+                           std::filesystem::path(fileName).filename().string());
+        }
+        try {
+            LoadTiffBitmap(fileName, bitmap);
+        } catch (...) {
+            ++finished_;
+            throw;
+        }
+        ++finished_;
+    }
+    // Waits (within a bound) until `count` decodes have ended.
+    void WaitForDecodes(int count) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (finished_ < count && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<std::string> Log() const
+    {
+        const std::lock_guard lock(mutex_);
+        return log_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> log_;
+    std::atomic<int> finished_{0};
+    const std::thread::id run_ = std::this_thread::get_id();
+};
+
+}  // namespace
+
+TEST_F(PrintRun, NextCheckedFileIsDecodedWhileThePageGoesOutAndPrintedFromThat)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true},
+                      {Tiff("b.tif", 2, 2, 0x00FF00u), false},
+                      {Tiff("c.tif", 2, 2, 0x0000FFu), true}};
+    LoggedDecode decode;
+    int documents = 0;
+    printer.onEndDoc = [&] {
+        if (++documents == 1)
+            decode.WaitForDecodes(2);  // the decode ahead of c.tif has ended
+    };
+    // Changed on disk after it was decoded ahead: the bitmap from then is printed.
+    window.onEvents = [&] { Tiff("c.tif", 2, 2, 0x123456u); };
+    PrintCheckedFiles(window, printer, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+
+    EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead c.tif"}));
+    ASSERT_EQ(printer.sent.size(), 2u);
+    EXPECT_EQ(printer.sent[1].drawings[0].firstPixel, 0xFF0000FFu);
+}
+
+TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeWindow&, const std::string& other)> change;
+        std::vector<std::string> decoded;
+        std::vector<std::uint32_t> printed;  // first pixels
+    };
+    const std::string other = Tiff("other.tif", 2, 2, 0x00FF00u);
+    const Case cases[] = {
+        {"list refilled", [](FakeWindow& w, const std::string& o) { w.entries[1] = {o, true}; },
+         {"a.tif", "ahead b.tif", "other.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
+        {"entry unchecked", [](FakeWindow& w, const std::string&) { w.entries[1].checked = false; },
+         {"a.tif", "ahead b.tif"}, {0xFFFF0000u}},
+        {"entry unchecked, a later one checked", [](FakeWindow& w, const std::string&) {
+             w.entries[1].checked = false;
+             w.entries[2].checked = true;
+         },
+         {"a.tif", "ahead b.tif", "other.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter fresh;
+        FakeWindow view;
+        view.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true},
+                        {other, false}};
+        LoggedDecode decode;
+        fresh.onEndDoc = [&] { decode.WaitForDecodes(2); };
+        view.onEvents = [&, done = false]() mutable {
+            if (!std::exchange(done, true))
+                c.change(view, other);
+        };
+        PrintCheckedFiles(view, fresh, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+        EXPECT_EQ(decode.Log(), c.decoded);
+        std::vector<std::uint32_t> printed;
+        for (const FakeDocument& document : fresh.sent)
+            printed.push_back(document.drawings.at(0).firstPixel);
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
+TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
+{
+    const std::string late = (dir / "late.tif").string();
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {late, true}, {Tiff("c.tif", 2, 2, 0), true}};
+    LoggedDecode decode;
+    printer.onEndDoc = [&] { decode.WaitForDecodes(2); };  // late.tif failed ahead
+    const auto run = [&] {
+        try {
+            PrintCheckedFiles(window, printer, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+        } catch (const Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+
+    // Still missing at its turn: the error comes after the first file's step.
+    EXPECT_EQ(run(), "Unable to open file '" + late + "'");
+    EXPECT_EQ(printer.sent.size(), 1u);
+    EXPECT_EQ(window.shown, (std::vector<int>{0, 33, 66, 100}));
+
+    // There by its turn: printed, and no error at all.
+    printer.sent.clear();
+    window.onEvents = [&] {
+        if (!std::filesystem::exists(late))
+            Tiff("late.tif", 2, 2, 0x00FF00u);
+    };
+    EXPECT_EQ(run(), "");
+    ASSERT_EQ(printer.sent.size(), 3u);
+    EXPECT_EQ(printer.sent[1].drawings[0].firstPixel, 0xFF00FF00u);
 }

@@ -1,0 +1,145 @@
+#include "CheckList.h"
+#include "ModalWatcher.h"
+#include "OffWindowThread.h"
+#include "PreviewPicture.h"
+#include "TForm1.h"
+#include "TiffFixtures.h"
+
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A key pressed on the window as the desktop delivers it: queued, not sent at once.
+void PressKeyLater(QWidget& window, Qt::Key key, const QString& text = QString())
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text);
+}
+
+// A window that notes down the keys it gets.
+class KeyLog : public QWidget {
+public:
+    std::vector<std::string>* log = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { log->push_back("key " + event->text().toStdString()); }
+};
+
+struct HeldCase {
+    WhileWorking events;
+    std::vector<std::string> order;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out)
+{
+    *out << (c.events == WhileWorking::HoldUserInput ? "held" : "handled");
+}
+
+class OffWindowThreadTest : public ::testing::TestWithParam<HeldCase> {};
+
+// The key comes while the work runs; the work goes on until it was either handled
+// or had every chance to be.
+TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
+{
+    std::vector<std::string> log;
+    KeyLog window;
+    window.log = &log;
+    window.resize(50, 50);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    std::promise<void> pressed;
+    QTimer::singleShot(0, &window, [&] {
+        PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
+        pressed.set_value();
+    });
+    bool timerRan = false;
+    QTimer ticks;  // timers keep running either way
+    QObject::connect(&ticks, &QTimer::timeout, [&] { timerRan = true; });
+    ticks.start(1);
+    OffWindowThread runner;
+    runner.Run(
+        [&] {
+            pressed.get_future().wait();
+            const auto giveUp = std::chrono::steady_clock::now() + 500ms;
+            while (std::chrono::steady_clock::now() < giveUp && (log.empty() || timerRan == false))
+                std::this_thread::sleep_for(5ms);
+            log.push_back("work done");
+        },
+        GetParam().events);
+    log.push_back("returned");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(log, GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OffWindowThreadTest,
+    ::testing::Values(HeldCase{WhileWorking::HoldUserInput, {"work done", "returned", "key a"}},
+                      HeldCase{WhileWorking::HandleAllEvents, {"key a", "work done", "returned"}}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) {
+        return info.param.events == WhileWorking::HoldUserInput ? "held" : "handled";
+    });
+
+TEST(OffWindowThread, PassesOnWhatTheWorkThrew)
+{
+    OffWindowThread runner;
+    EXPECT_THROW(runner.Run([] { throw std::runtime_error("broken"); }, WhileWorking::HoldUserInput),
+                 std::runtime_error);
+}
+
+// A click on another entry while a preview is decoded is handled after that preview,
+// in order: first the picture of the entry clicked first, then the next.
+TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
+{
+    TempFolder folder;
+    ModalWatcher watcher;
+    // Large enough that the decode is under way when the keys come.
+    WriteRgbTiff(folder / "a.tif", 3000, 3000, std::vector<std::uint32_t>(9'000'000, 0xFF0000u));
+    WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
+    TForm1 form;
+    watcher.ForgetBoxes();
+    for (const char* name : {"a.tif", "b.tif"})
+        form.JvCheckListBox1->AddPath((folder / name).string());
+    form.CheckBox1->setChecked(false);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.JvCheckListBox1->setFocus();
+
+    // What the preview showed each time the list's selection moved.
+    std::vector<QSize> shownWhenMoved;
+    QObject::connect(form.JvCheckListBox1, &QListWidget::currentRowChanged,
+                     [&] { shownWhenMoved.push_back(form.Image1->Picture().size()); });
+    QTimer::singleShot(0, &form, [&] { PressKeyLater(form, Qt::Key_Down); });
+    PressKeyLater(form, Qt::Key_Home);
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (form.Image1->Picture().size() != QSize(20, 10) && std::chrono::steady_clock::now() < giveUp)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    // Had the key been handled during the decode, the selection would have moved
+    // while the preview was still empty.
+    EXPECT_EQ(shownWhenMoved, (std::vector<QSize>{QSize(3000, 3000)}));
+    EXPECT_EQ(form.Image1->Picture().size(), QSize(20, 10));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 //        alone cost) and of a minimal print-ready job (an empty page) on the queue
 //   print_bench batch QUEUE FILE...                 one run over all files: wall time
 //        to all accepted, the window's longest silence (see SilenceProbe)
+//   print_bench lpbatch QUEUE FILE...               the same files through lp, to all completed
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
 //   print_bench preview REPS FILE                   decode, wrap in a QImage and fit it to
 //        273 x 233 off the window's thread as the window does, then paint; the silence
@@ -371,6 +372,21 @@ int Batch(const std::string& queue, const std::vector<std::string>& files)
     return 0;
 }
 
+// The same files through `lp -o fit-to-page`, one job each, to the last completed
+// (a queue completes its jobs in order).
+int LpBatch(const std::string& queue, const std::vector<std::string>& files)
+{
+    const auto start = Clock::now();
+    int last = 0;
+    for (const auto& file : files)
+        last = RunLp(queue, file);
+    const auto accepted = Clock::now();
+    const auto done = WaitForCompletion(last);
+    std::printf("{\"mode\":\"lpbatch\",\"files\":%zu,\"accepted_ms\":%.1f,\"completed_ms\":%.1f}\n", files.size(),
+                Ms(start, accepted), Ms(start, done));
+    return 0;
+}
+
 // Peak resident memory so far (VmHWM), in bytes.
 std::uint64_t PeakRss()
 {
@@ -455,7 +471,8 @@ int Preview(int reps, const std::string& file)
 int Usage(const char* self)
 {
     std::fprintf(stderr,
-                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE FILE... | rss QUEUE FILE |"
+                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE FILE... | lpbatch QUEUE FILE... |"
+                 " rss QUEUE FILE |"
                  " preview REPS FILE | load FILE\n",
                  self);
     return 2;
@@ -481,6 +498,8 @@ int main(int argc, char** argv)
             return Files(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::vector<std::string>(argv + 6, argv + argc));
         if (mode == "batch" && argc >= 4)
             return Batch(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        if (mode == "lpbatch" && argc >= 4)
+            return LpBatch(argv[2], std::vector<std::string>(argv + 3, argv + argc));
         if (mode == "rss" && argc == 4)
             return Rss(argv[2], argv[3]);
         if (mode == "preview" && argc == 4)

@@ -2,6 +2,7 @@
 
 #include "CupsConnection.h"
 #include "Exception.h"
+#include "LoginPrompt.h"
 #include "PrintReadyQueue.h"
 #include "PrinterErrors.h"
 #include "SystemMessage.h"
@@ -86,6 +87,7 @@ private:
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
                  bool printReady, const std::function<void()>& betweenPieces)
 {
+    AskForLoginsOnMainThread();  // the job may be handed over off the window's thread
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw Exception(SystemMessage(errno));

@@ -1,6 +1,8 @@
 // Writes the benchmark's input pages: A4 at 300 and 600 dpi as bitonal G4, grey
 // LZW, RGB LZW with predictor, RGB JPEG, RGB uncompressed and RGB Deflate tiled.
 // The content looks like a scan: text-like strokes, a photo-like gradient, noise.
+// With --large PATH: one 12000 x 12000 RGB LZW image (144 million pixels) of the
+// same content.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -117,8 +119,12 @@ void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--large") {
+        Write(argv[2], 12000, 12000, {"rgb-lzw", 3, 8, COMPRESSION_LZW, PHOTOMETRIC_RGB, false, true});
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --large PATH\n", argv[0]);
         return 2;
     }
     const Kind kinds[] = {

@@ -16,6 +16,7 @@
 #include "BitmapImage.h"
 #include "CupsPrinter.h"
 #include "JobSubmission.h"
+#include "ListWindow.h"
 #include "OffWindowThread.h"
 #include "PreviewPicture.h"
 #include "PreviewFit.h"
@@ -89,31 +90,15 @@ private:
 
 // The print run's view of a window that checks every entry, fits and centres, and
 // runs long work off its thread as the window does.
-class BenchWindow : public PrintRunWindow {
-public:
-    BenchWindow(std::vector<std::string> files, std::string printer, WorkRunner& runner)
-        : files_(std::move(files)), printer_(std::move(printer)), runner_(runner)
-    {
-    }
-    int EntryCount() override { return int(files_.size()); }
-    bool Checked(int) override { return true; }
-    std::string Entry(int index) override { return files_.at(std::size_t(index)); }
-    bool FitToPage() override { return true; }
-    bool CenterImages() override { return true; }
-    std::string PrinterLine() override { return printer_; }
-    int Progress() override { return progress_; }
-    int ProgressMax() override { return 100; }
-    void SetProgress(int position) override { progress_ = position; }
-    void SetBusy(bool) override {}
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-    void RunOffThread(const std::function<void()>& work, WhileWorking events) override { runner_.Run(work, events); }
-
-private:
-    std::vector<std::string> files_;
-    std::string printer_;
-    WorkRunner& runner_;
-    int progress_ = 0;
-};
+ListWindow BenchWindow(const std::vector<std::string>& files, const std::string& printer, WorkRunner& runner)
+{
+    ListWindow window;
+    window.SetFiles(files);
+    window.printerLine = printer;
+    window.runner = &runner;
+    window.onEvents = [](int) { QCoreApplication::processEvents(); };
+    return window;
+}
 
 // The real printer, with the moments the run reached it noted down.
 class TimedPrinter : public Printer {
@@ -288,7 +273,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
     for (const auto& file : files) {
         for (int rep = 0; rep < reps; ++rep) {
             // Ours: from the start of the file's iteration (decode included).
-            BenchWindow window({file}, queue, offThread);
+            ListWindow window = BenchWindow({file}, queue, offThread);
             silence.Start();
             TimedPrinter timed(printer);
             const auto start = Clock::now();
@@ -355,7 +340,7 @@ int Batch(const std::string& queue, const std::vector<std::string>& files)
     OffWindowThread offThread;
     CupsPrinter printer;
     printer.SetWorkRunner(offThread);
-    BenchWindow window(files, queue, offThread);
+    ListWindow window = BenchWindow(files, queue, offThread);
     printer.PrinterIndex();
     const int before = HighestJobId();
     SilenceProbe silence;
@@ -414,7 +399,7 @@ int Rss(const std::string& queue, const std::string& file)
     OffWindowThread offThread;
     CupsPrinter printer;
     printer.SetWorkRunner(offThread);
-    BenchWindow window({file}, queue, offThread);
+    ListWindow window = BenchWindow({file}, queue, offThread);
     // Idle: the program with its printer chosen, before the click.
     printer.PrinterIndex();
     printer.PageWidth();

@@ -1,5 +1,6 @@
 #include "Exception.h"
 #include "FakePrinter.h"
+#include "ListWindow.h"
 #include "PrintRun.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
@@ -13,54 +14,11 @@
 
 namespace {
 
-struct ListEntry {
-    std::string path;
-    bool checked;
-};
-
-// The window as the run sees it, with a log of what it showed.
-class FakeWindow : public PrintRunWindow {
-public:
-    std::vector<ListEntry> entries;
-    bool fit = true, center = true;
-    std::string printerLine;
-    int progress = 0;
-    std::vector<int> shown;   // every progress position set
-    std::vector<bool> busy;   // every cursor change
-    std::function<void()> onEvents;
-    bool cursorFails = false;  // giving back the cursor throws
-
-    int EntryCount() override { return static_cast<int>(entries.size()); }
-    bool Checked(int i) override { return At(i).checked; }
-    std::string Entry(int i) override { return At(i).path; }
-    bool FitToPage() override { return fit; }
-    bool CenterImages() override { return center; }
-    std::string PrinterLine() override { return printerLine; }
-    int Progress() override { return progress; }
-    int ProgressMax() override { return 100; }
-    void SetProgress(int p) override { progress = std::clamp(p, 0, 100); shown.push_back(progress); }
-    void SetBusy(bool b) override
-    {
-        busy.push_back(b);
-        if (!b && cursorFails)
-            throw Exception("Zu wenig Arbeitsspeicher");
-    }
-    void ProcessEvents() override { if (onEvents) onEvents(); }
-
-private:
-    ListEntry& At(int i)
-    {
-        if (i < 0 || i >= EntryCount())
-            throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(i) + ")");
-        return entries[static_cast<std::size_t>(i)];
-    }
-};
-
 class PrintRun : public testing::Test {
 protected:
     TempFolder dir;
     FakePrinter printer;
-    FakeWindow window;
+    ListWindow window;
 
     // A file whose first pixel tells it apart from the others.
     std::string Tiff(const std::string& name, std::uint32_t w, std::uint32_t h, std::uint32_t colour)
@@ -120,7 +78,7 @@ TEST_F(PrintRun, SwitchesAreReadForEveryFile)
                       {Tiff("c.tif", 10, 20, 0), true}};
     window.center = false;
     int files = 0;
-    window.onEvents = [&] {
+    window.onEvents = [&](int) {
         if (++files == 1)
             window.fit = false;
         else
@@ -207,7 +165,7 @@ TEST_F(PrintRun, ListRefilledWithFewerEntriesEndsWithTheListError)
 {
     const auto a = Tiff("a.tif", 2, 2, 0);
     window.entries = {{a, true}, {a, true}, {a, true}};
-    window.onEvents = [&] { window.entries = {{a, true}}; };
+    window.onEvents = [&](int) { window.entries = {{a, true}}; };
     EXPECT_EQ(RunError(), "Listenindex überschreitet das Maximum (1)");
     EXPECT_EQ(printer.sent.size(), 1u);
     EXPECT_EQ(window.progress, 100);
@@ -279,7 +237,7 @@ TEST_F(PrintRun, NextCheckedFileIsDecodedWhileThePageGoesOutAndPrintedFromThat)
             decode.WaitForDecodes(2);  // the decode ahead of c.tif has ended
     };
     // Changed on disk after it was decoded ahead: the bitmap from then is printed.
-    window.onEvents = [&] { Tiff("c.tif", 2, 2, 0x123456u); };
+    window.onEvents = [&](int) { Tiff("c.tif", 2, 2, 0x123456u); };
     PrintCheckedFiles(window, printer, [&](const std::string& f, TBitmap& b) { decode(f, b); });
 
     EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead c.tif"}));
@@ -291,17 +249,17 @@ TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
 {
     struct Case {
         const char* name;
-        std::function<void(FakeWindow&, const std::string& other)> change;
+        std::function<void(ListWindow&, const std::string& other)> change;
         std::vector<std::string> decoded;
         std::vector<std::uint32_t> printed;  // first pixels
     };
     const std::string other = Tiff("other.tif", 2, 2, 0x00FF00u);
     const Case cases[] = {
-        {"list refilled", [](FakeWindow& w, const std::string& o) { w.entries[1] = {o, true}; },
+        {"list refilled", [](ListWindow& w, const std::string& o) { w.entries[1] = {o, true}; },
          {"a.tif", "ahead b.tif", "other.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
-        {"entry unchecked", [](FakeWindow& w, const std::string&) { w.entries[1].checked = false; },
+        {"entry unchecked", [](ListWindow& w, const std::string&) { w.entries[1].checked = false; },
          {"a.tif", "ahead b.tif"}, {0xFFFF0000u}},
-        {"entry unchecked, a later one checked", [](FakeWindow& w, const std::string&) {
+        {"entry unchecked, a later one checked", [](ListWindow& w, const std::string&) {
              w.entries[1].checked = false;
              w.entries[2].checked = true;
          },
@@ -310,12 +268,12 @@ TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePrinter fresh;
-        FakeWindow view;
+        ListWindow view;
         view.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true},
                         {other, false}};
         LoggedDecode decode;
         fresh.onEndDoc = [&] { decode.WaitForDecodes(2); };
-        view.onEvents = [&, done = false]() mutable {
+        view.onEvents = [&, done = false](int) mutable {
             if (!std::exchange(done, true))
                 c.change(view, other);
         };
@@ -350,7 +308,7 @@ TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
 
     // There by its turn: printed, and no error at all.
     printer.sent.clear();
-    window.onEvents = [&] {
+    window.onEvents = [&](int) {
         if (!std::filesystem::exists(late))
             Tiff("late.tif", 2, 2, 0x00FF00u);
     };

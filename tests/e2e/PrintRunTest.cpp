@@ -5,7 +5,7 @@
 
 #include <utility>
 #include "ProgramTest.h"
-#include "RunWindow.h"
+#include "ListWindow.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinte
 {
     CupsPrinter real;
     FailingOnce printer(real);
-    RunWindow window;
-    window.files = {Image("a.tif", 4, 4, 0xFF0000)};
+    ListWindow window;
+    window.SetFiles({Image("a.tif", 4, 4, 0xFF0000)});
     EXPECT_THROW(PrintCheckedFiles(window, printer), Exception);
     EXPECT_FALSE(real.Printing());
     EXPECT_TRUE(cups.Jobs().empty());

@@ -7,7 +7,7 @@
 #include "CupsPrinter.h"
 #include "Exception.h"
 #include "PrivateCups.h"
-#include "RunWindow.h"
+#include "ListWindow.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -180,10 +180,10 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
     ASSERT_EQ(printer.Printers().size(), 2u);
     printer.PrinterIndex();
 
-    RunWindow window;
+    ListWindow window;
     window.printerLine = kQueue;
     // Noise of 600 x 600 makes a document of about 1 MB: several chunks to upload.
-    window.files = row.when == When::WhileSendingSecond ? Files(3, 600, 600) : Files(3, 64, 48);
+    window.SetFiles(row.when == When::WhileSendingSecond ? Files(3, 600, 600) : Files(3, 64, 48));
     int filesDone = 0;
     bool applied = false;
     switch (row.when) {
@@ -191,7 +191,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
         Apply(row.fault);
         break;
     case When::AfterFirstFile:
-        window.afterFile = [&](int done) {
+        window.onEvents = [&](int done) {
             if (done != 1)
                 return;
             // The first job printed, so that what the fault does to it is always the same.
@@ -200,7 +200,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
         };
         break;
     case When::WhileSendingSecond:
-        window.afterFile = [&](int done) { filesDone = done; };
+        window.onEvents = [&](int done) { filesDone = done; };
         printer.SetUploadWatcher([&] {
             if (filesDone == 1 && !applied) {
                 applied = true;

@@ -3,7 +3,7 @@
 #include "Bounded.h"
 #include "CupsPrinter.h"
 #include "PrivateCups.h"
-#include "RunWindow.h"
+#include "ListWindow.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +61,14 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
     }
 
     CupsPrinter printer;
-    RunWindow window;
+    ListWindow window;
     window.printerLine = "Office-A4";
     // A first short run loads what stays loaded: Qt's print support, libcups.
-    window.files.assign(files.begin(), files.begin() + 5);
+    window.SetFiles({files.begin(), files.begin() + 5});
     ASSERT_EQ(RunError(window, printer), std::nullopt);
 
     const Usage before = Measure();
-    window.files = files;
+    window.SetFiles(files);
     ASSERT_EQ(RunError(window, printer), std::nullopt);
     const Usage after = Measure();
 

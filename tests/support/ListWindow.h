@@ -1,0 +1,92 @@
+#pragma once
+// The window as the print run sees it, for the tests and the benchmark: the file list
+// with its check marks, the switches, the printer line and the progress bar as plain
+// values, a log of what was shown, and a hook where the window handles its events.
+#include "Exception.h"
+#include "PrintRun.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ListEntry {
+    std::string path;
+    bool checked = true;
+};
+
+class ListWindow : public PrintRunWindow {
+public:
+    std::vector<ListEntry> entries;
+    bool fit = true, center = true;
+    std::string printerLine;
+    int progress = 0;
+    std::vector<int> shown;   // every progress position set
+    std::vector<bool> busy;   // every cursor change
+    bool cursorFails = false;  // giving back the cursor throws
+    // Runs where the window handles its events after each file, with the number of
+    // files done so far.
+    std::function<void(int filesDone)> onEvents;
+    WorkRunner* runner = nullptr;  // long work; in place when null
+
+    // The list holds these files, every one checked.
+    void SetFiles(const std::vector<std::string>& files)
+    {
+        entries.clear();
+        for (const std::string& file : files)
+            entries.push_back({file, true});
+    }
+
+    int EntryCount() override { return static_cast<int>(entries.size()); }
+    bool Checked(int i) override { return At(i).checked; }
+    std::string Entry(int i) override { return At(i).path; }
+    bool FitToPage() override { return fit; }
+    bool CenterImages() override { return center; }
+    std::string PrinterLine() override { return printerLine; }
+    int Progress() override { return progress; }
+    int ProgressMax() override { return 100; }
+    void SetProgress(int p) override
+    {
+        progress = std::clamp(p, 0, 100);
+        shown.push_back(progress);
+    }
+    void SetBusy(bool b) override
+    {
+        busy.push_back(b);
+        if (!b && cursorFails)
+            throw Exception("Zu wenig Arbeitsspeicher");
+    }
+    void ProcessEvents() override
+    {
+        ++filesDone_;
+        if (onEvents)
+            onEvents(filesDone_);
+    }
+    void RunOffThread(const std::function<void()>& work, WhileWorking events) override
+    {
+        (runner ? *runner : CallingThreadRunner()).Run(work, events);
+    }
+
+private:
+    // The list's own error for a position past its end.
+    ListEntry& At(int i)
+    {
+        if (i < 0 || i >= EntryCount())
+            throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(i) + ")");
+        return entries[static_cast<std::size_t>(i)];
+    }
+
+    int filesDone_ = 0;
+};
+
+// The message the run ends with, or nothing.
+inline std::optional<std::string> RunError(PrintRunWindow& window, Printer& printer)
+{
+    try {
+        PrintCheckedFiles(window, printer);
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}

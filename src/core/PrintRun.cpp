@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::uint64_t kReleaseOffThreadPixels = 16'000'000;
+
 // The next checked file, decoded on a thread of its own while the current page is
 // handed over. Only one decode is ahead at a time.
 class DecodeAhead {
@@ -124,6 +126,9 @@ void PrintFile(PrintRunWindow& window, Printer& printer, int index, int count, c
             printer.Abort();
         throw;
     }
+    // Giving a large bitmap back to the system takes a while too.
+    if (std::uint64_t(bitmap.Width()) * bitmap.Height() >= kReleaseOffThreadPixels)
+        window.RunOffThread([&] { TBitmap released = std::move(bitmap); }, WhileWorking::HoldUserInput);
 }
 
 // Restores the cursor and fills the bar however the run ends.

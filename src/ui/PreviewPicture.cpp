@@ -1,5 +1,6 @@
 #include "PreviewPicture.h"
 
+#include "AccessibleControls.h"
 #include "PreviewFit.h"
 
 #include <QPainter>
@@ -7,6 +8,14 @@
 PreviewPicture::PreviewPicture(QWidget* parent)
     : QWidget(parent)
 {
+    InstallAccessibleControls();  // read as a picture
+    SetShownName(QString());
+}
+
+void PreviewPicture::SetShownName(const QString& name)
+{
+    setAccessibleName(name.isEmpty() ? QStringLiteral("Vorschau: keine Datei")
+                                     : QStringLiteral("Vorschau: ") + name);
 }
 
 void PreviewPicture::SetPicture(const QImage& picture)

@@ -94,15 +94,6 @@ QAccessibleInterface* ControlInterface(const QString& className, QObject* object
     return nullptr;
 }
 
-}
-
-void InstallAccessibleControls()
-{
-    // Qt asks the factory installed last first, so this one comes before Qt's own
-    // interface for labels.
-    QAccessible::installFactory(ControlInterface);
-}
-
 // Qt keeps the interface it made first for a widget; a label that announced its text
 // while it was made got Qt's own. Dropping that one lets the next query make ours.
 void DropPlainInterface(QLabel* label)
@@ -110,6 +101,15 @@ void DropPlainInterface(QLabel* label)
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
     if (made && !dynamic_cast<AccessibleLabel*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+}
+
+void InstallAccessibleControls()
+{
+    // Qt asks the factory installed last first, so this one comes before Qt's own
+    // interface for labels.
+    QAccessible::installFactory(ControlInterface);
 }
 
 void LabelBox(QLabel* caption, QLabel* box)

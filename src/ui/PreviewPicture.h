@@ -11,7 +11,7 @@ public:
 
     const QImage& Picture() const { return picture_; }
     void SetPicture(const QImage& picture);
-    // The name of the file shown, as the list shows it, for assistive technology: the
+    // The name of the file shown, for assistive technology (empty: none): the
     // preview's accessible name says which file it shows, or that it shows none.
     void SetShownName(const QString& name);
 

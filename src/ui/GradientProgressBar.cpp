@@ -1,8 +1,10 @@
 #include "GradientProgressBar.h"
 
+#include "AccessibleControls.h"
 #include "ProgressBlocks.h"
 #include "WindowFont.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,14 +17,22 @@ constexpr QRgb Navy = 0x000080;
 GradientProgressBar::GradientProgressBar(QWidget* parent)
     : QWidget(parent)
 {
+    // A progress bar with its value for assistive technology, not an anonymous area.
+    InstallAccessibleControls();
     // The window's rule for fonts, 13 pixels high and bold for the percentage.
     setFont(WindowFont(13, true));
 }
 
 void GradientProgressBar::SetPosition(int position)
 {
+    const int before = position_;
     position_ = std::clamp(position, min_, max_);
     repaint();
+    // A screen reader follows the run by these.
+    if (position_ != before) {
+        QAccessibleValueChangeEvent changed(this, position_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void GradientProgressBar::SetMin(int min)

@@ -1,5 +1,6 @@
 #include "PreviewPicture.h"
 
+#include "AccessibleControls.h"
 #include "PreviewFit.h"
 
 #include <QPainter>
@@ -25,6 +26,14 @@ QSize DeviceSize(const QSize& size, qreal pixelRatio)
 PreviewPicture::PreviewPicture(QWidget* parent)
     : QWidget(parent)
 {
+    InstallAccessibleControls();  // read as a picture
+    SetShownName(QString());
+}
+
+void PreviewPicture::SetShownName(const QString& name)
+{
+    setAccessibleName(name.isEmpty() ? QStringLiteral("Vorschau: keine Datei")
+                                     : QStringLiteral("Vorschau: ") + name);
 }
 
 QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio)

@@ -21,6 +21,10 @@ public:
     // Safe on any thread.
     static QImage FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio);
 
+    // The name of the file shown, for assistive technology (empty: none): the
+    // preview's accessible name says which file it shows, or that it shows none.
+    void SetShownName(const QString& name);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AccessibleControls.h"
 #include "BitmapImage.h"
 #include "CheckList.h"
 #include "CollectFiles.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -149,7 +152,9 @@ TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, st
     // (see WindowFont).
     setFont(WindowFont(11));
 
+    InstallAccessibleControls();
     CreateControls();
+    NameControls();
     WireHandlers();
     Button1->setFocus(Qt::OtherFocusReason);
     Run(&TForm1::FormCreate);
@@ -185,6 +190,22 @@ void TForm1::CreateControls()
     setTabOrder(CheckBox2, CheckBox3);
 }
 
+void TForm1::NameControls()
+{
+    // Two buttons read "wählen"; a screen reader tells them apart by these names.
+    Button1->setAccessibleName(QStringLiteral("Ordner wählen"));
+    Button1->setAccessibleDescription(QStringLiteral("Öffnet die Ordnerwahl; die TIFF-Dateien des Ordners kommen in die Liste"));
+    Button3->setAccessibleName(QStringLiteral("Drucker wählen"));
+    Button3->setAccessibleDescription(QStringLiteral("Öffnet den Druckdialog"));
+    Button2->setAccessibleDescription(QStringLiteral("Druckt jede angehakte Datei als eigenen Auftrag"));
+    JvCheckListBox1->setAccessibleName(QStringLiteral("TIFF-Dateien"));
+    JvCheckListBox1->setAccessibleDescription(
+        QStringLiteral("Die Leertaste hakt die gewählte Datei an oder ab; angehakte Dateien werden gedruckt"));
+    JvSpecialProgress1->setAccessibleName(QStringLiteral("Druckfortschritt"));
+    LabelBox(Label3, Label1);
+    LabelBox(Label4, Label2);
+}
+
 void TForm1::WireHandlers()
 {
     connect(Button1, &QPushButton::clicked, this, [this] { Run(&TForm1::Button1Click); });
@@ -196,6 +217,27 @@ void TForm1::WireHandlers()
 bool TForm1::Run(void (TForm1::*handler)())
 {
     return RunGuarded(this, [this, handler] { (this->*handler)(); });
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The focus frame shows from the start, not only after the first Tab: a user
+    // without a mouse sees where the space bar acts. (Qt clears the flag on showing.)
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Return and Enter press the focused button, as the space bar does; Qt's buttons
+    // take them only in dialogs.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -227,6 +269,7 @@ void TForm1::JvCheckListBox1Click()
     if (index < 0 || JvCheckListBox1->Path(index).empty())
         return;
     const std::string fileName = JvCheckListBox1->Path(index);
+    const QString shownName = QFileInfo(JvCheckListBox1->item(index)->text()).fileName();
     const QSize area = Image1->size();
     const qreal pixelRatio = Image1->devicePixelRatioF();
     WaitCursor busy;
@@ -242,6 +285,7 @@ void TForm1::JvCheckListBox1Click()
         },
         WhileWorking::HoldUserInput);
     Image1->SetPicture(picture, fitted);
+    Image1->SetShownName(shownName);
 }
 
 void TForm1::Button2Click()

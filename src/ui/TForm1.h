@@ -53,11 +53,15 @@ public slots:
     void FormClose();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath, QWidget* parent);
     void CreateControls();
+    // Names and descriptions for assistive technology; no caption changes.
+    void NameControls();
     void WireHandlers();
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());

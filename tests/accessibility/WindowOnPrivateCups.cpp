@@ -1,0 +1,65 @@
+// The window for the screen reader test (read-window): a private print system with
+// the queue "Generic-PDF", three images listed and ticked, the preview switched on
+// and showing the first of them. Prints "ready" once the window is shown; when its
+// standard input closes, prints "jobs N" (the jobs the print system received) and ends.
+// Any message box is recorded and dismissed as in the tests, and printed as "box TEXT".
+#include "CheckList.h"
+#include "CupsPrinter.h"
+#include "ModalWatcher.h"
+#include "PrivateCups.h"
+#include "TForm1.h"
+#include "TiffFixtures.h"
+#include "TiffLoader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    SilenceTiffMessages();
+    QApplication application(argc, argv);
+    PrivateCups cups;
+    cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
+    cups.SetDefault("Generic-PDF");
+    TempFolder folder;
+    const std::uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    const char* names[] = {"rot.tif", "gruen.tif", "blau.tif"};
+
+    ModalWatcher watcher;
+    CupsPrinter printer;
+    TForm1 form(printer, (folder / "Settings.ini").string());
+    form.Label1->setText(QString::fromStdString(folder.path().string()));
+    for (int i = 0; i < 3; ++i) {
+        WriteRgbTiff(folder / names[i], 8, 8, std::vector<std::uint32_t>(64, colours[i]));
+        form.JvCheckListBox1->AddPath((folder / names[i]).string());
+        form.JvCheckListBox1->SetChecked(i, true);
+    }
+    form.CheckBox1->setChecked(false);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.JvCheckListBox1->setFocus();
+    QTest::keyClick(form.JvCheckListBox1, Qt::Key_Home);  // selects and shows rot.tif
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (read(STDIN_FILENO, buffer, sizeof buffer) > 0)
+            return;
+        input.setEnabled(false);
+        for (const SeenBox& box : watcher.Boxes())
+            std::printf("box %s\n", box.text.toUtf8().constData());
+        std::printf("jobs %zu\n", cups.Jobs().size());
+        std::fflush(stdout);
+        application.quit();
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}

@@ -3,6 +3,7 @@
 #include "CupsConnection.h"
 #include "Exception.h"
 #include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <cmath>
 

@@ -3,7 +3,6 @@
 #include "CupsConnection.h"
 #include "Exception.h"
 #include "PrintReadyQueue.h"
-#include "PrinterErrors.h"
 #include "SystemMessage.h"
 
 #include <cerrno>

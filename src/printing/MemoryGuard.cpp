@@ -3,7 +3,7 @@
 #include "AvailableMemory.h"
 #include "Exception.h"
 #include "ImageForPdf.h"
-#include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 void CheckTransferMemory(std::uint64_t pixels)
 {

@@ -2,7 +2,7 @@
 
 #include "Cores.h"
 #include "Exception.h"
-#include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>

@@ -20,8 +20,7 @@ namespace {
 std::unique_ptr<QPrinter> DefaultDevice(const std::string& queue)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
-    auto device = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                                : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto device = DeviceOn(info);
     // Qt's margins are not used: they only ever grow when the printer changes, and they
     // do not turn with the paper. The printable area comes from PrintableArea.
     device->setFullPage(true);

@@ -3,21 +3,17 @@
 #include "CupsConnection.h"
 #include "Exception.h"
 #include "PrintReadyQueue.h"
+#include "StdioFile.h"
 #include "SystemMessage.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kChunkSize = 256 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class CupsOptions {
 public:
@@ -85,7 +81,7 @@ private:
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
                  bool printReady, const std::function<void()>& idle)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw Exception(SystemMessage(errno));
 

@@ -1,6 +1,7 @@
 #include "BandDecode.h"
 
 #include "Cores.h"
+#include "ImageLimits.h"
 #include "MemoryTiff.h"
 #include "TiffLoader.h"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Each band holds its own strip or tile buffer; past this size one at a time is enough.
-constexpr std::uint64_t kMaxUnitBytes = 64u << 20;
 
 // Codings whose strips and tiles each decode on their own.
 bool IndependentUnits(std::uint16_t compression)
@@ -53,7 +51,7 @@ std::uint32_t UnitRows(TIFF* tif, std::uint32_t height)
     std::uint16_t subY = 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &subX, &subY);
     const std::uint64_t unitBytes = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
-    if (rows == 0 || rows >= height || subY == 0 || rows % subY != 0 || unitBytes > kMaxUnitBytes)
+    if (rows == 0 || rows >= height || subY == 0 || rows % subY != 0 || unitBytes > kMaxBandUnitBytes)
         return 0;
     return rows;
 }

@@ -92,13 +92,6 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
     return midGrey ? PdfPixels::Grey : PdfPixels::Bitonal;
 }
 
-std::uint64_t PackingBytes(std::uint64_t pixels)
-{
-    // Room for the compressed RGB samples (untouched beyond what they need), and per
-    // thread a slice buffer and the compressor's working memory.
-    return pixels * 3 + (pixels * 3) / 64 + 8 * (4u << 20);
-}
-
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads)
 {
     const PdfPixels kind = ClassifyPixels(bitmap, part, threads);

@@ -2,7 +2,7 @@
 
 #include "AvailableMemory.h"
 #include "Exception.h"
-#include "ImageForPdf.h"
+#include "ImageLimits.h"
 #include "SystemMessage.h"
 
 void CheckTransferMemory(std::uint64_t pixels)

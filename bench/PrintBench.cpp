@@ -14,7 +14,7 @@
 #include "BitmapImage.h"
 #include "CupsPrinter.h"
 #include "JobSubmission.h"
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 #include "PrintRun.h"
 #include "TiffLoader.h"
 

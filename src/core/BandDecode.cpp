@@ -88,7 +88,7 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
 
 }  // namespace
 
-unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads)
+unsigned DecodeThreads(TIFF* tif, std::uint32_t height, unsigned threads)
 {
     const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
@@ -99,8 +99,8 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
                    std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads)
 {
     const std::uint32_t height = bitmap.Height();
-    const std::uint32_t threadCount = BandCount(tif, height, threads);
-    if (threadCount < 2) {
+    threads = DecodeThreads(tif, height, threads);
+    if (threads < 2) {
         std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());
         return false;
     }
@@ -108,9 +108,9 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
     const std::uint32_t units = (height + unitRows - 1) / unitRows;
 
     // A few bands per thread, each of whole units and with a handle of its own.
-    const std::uint32_t bandCount = std::min(units, threadCount * kPiecesPerThread);
+    const std::uint32_t bandCount = std::min(units, threads * kPiecesPerThread);
     std::atomic<bool> allRead{true};
-    ShareOutRuns(units, bandCount, threadCount, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
+    ShareOutRuns(units, bandCount, threads, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
         const Band band{std::uint32_t(firstUnit) * unitRows,
                         std::min(height, std::uint32_t(endUnit) * unitRows) - std::uint32_t(firstUnit) * unitRows};
         if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, band))

@@ -188,7 +188,7 @@ void CupsPrinter::EndDoc()
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
     const std::string file = document_->Finish();
-    SubmitPdfJob(documentQueue_, file, documentOptions_, PrintReady(documentOptions_), abortProc_);
+    SubmitPdfJob(documentQueue_, file, documentOptions_, IsPrintReady(documentOptions_), abortProc_);
 }
 
 void CupsPrinter::Abort()

@@ -1,6 +1,6 @@
 #include "PreviewPicture.h"
 
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "MemoryGuard.h"
+#include "CheckTransferMemory.h"
 
 #include "AvailableMemory.h"
 #include "Exception.h"

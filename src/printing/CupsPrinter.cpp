@@ -169,6 +169,8 @@ void CupsPrinter::BeginDoc()
 {
     CheckNotPrinting();
     const Rect printable = Printable();
+    // Again, not only in DefaultDevice: the settings held may be a dialog's choice or
+    // changed through Device() since.
     device_->setFullPage(true);
     // The job goes out with the settings its page is laid out with, whatever happens
     // to the device settings meanwhile.

@@ -26,5 +26,5 @@ private:
     PdfPage& page_;
     Rect printable_;  // on the paper
     Rect area_;       // the same, from the canvas' origin
-    const std::function<void()>& idle_;
+    const std::function<void()>& idle_;  // the printer's own, not a copy: it must outlive the canvas
 };

@@ -6,9 +6,7 @@
 
 ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
 {
-    cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
-    cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
-    cups.SetDefault("Generic-PDF");
+    cups.AddTestQueues("Generic-PDF");
 }
 
 void ProgramTest::Start()

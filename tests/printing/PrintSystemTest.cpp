@@ -73,7 +73,7 @@ void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGe
     constexpr int border = 2;
     const RgbImage page = RenderPdfPage(job.document, queue.dpi, queue.marginLeft - border,
                                         queue.marginTop - border, queue.pageWidth + 2 * border,
-                                        queue.pageHeight + 2 * border, folder_.path());
+                                        queue.pageHeight + 2 * border, folder_.Path());
     ASSERT_EQ(page.width, queue.pageWidth + 2 * border);
     ASSERT_EQ(page.height, queue.pageHeight + 2 * border);
 

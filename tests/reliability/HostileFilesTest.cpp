@@ -150,7 +150,7 @@ std::function<fs::path(const TempFolder&)> ChangedAfterListing(const std::functi
     return [=](const TempFolder& folder) {
         const fs::path path = Write(folder, Ramp().bytes);
         std::vector<std::string> listed;
-        CollectFiles(listed, folder.path().string(), "*.tif", false);
+        CollectFiles(listed, folder.Path().string(), "*.tif", false);
         if (listed != std::vector<std::string>{path.string()})
             throw std::runtime_error("the listing did not show a.tif");
         change(path);

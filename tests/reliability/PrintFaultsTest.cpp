@@ -151,7 +151,7 @@ protected:
 
     TempFolder folder_;
     PrivateCups cups_;
-    JobTempFolder temp_{folder_.path()};
+    JobTempFolder temp_{folder_.Path()};
     std::chrono::steady_clock::time_point faultAt_;
     bool mounted_ = false;
 };

@@ -44,7 +44,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
 {
     TempFolder folder;
     PrivateCups cups;
-    const JobTempFolder temp(folder.path());
+    const JobTempFolder temp(folder.Path());
     cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
     cups.SetDefault("Office-A4");
 

@@ -103,7 +103,7 @@ std::string Fingerprint(const fs::path& path)
 std::set<std::string> Names(const TempFolder& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
         names.insert(entry.path().filename().string());
     return names;
 }
@@ -152,10 +152,10 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
 {
     const SettingsFault& row = GetParam();
     TempFolder folder;
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
     row.make(folder);
-    const std::string path = SettingsPath(folder.path().string());
+    const std::string path = SettingsPath(folder.Path().string());
     const std::string before = Fingerprint(FileIn(folder));
     struct stat statBefore {};
     ::stat(FileIn(folder).c_str(), &statBefore);
@@ -179,7 +179,7 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
             return report;
         },
         row.timeBound, row.limits);
-    fs::permissions(folder.path(), fs::perms::owner_all);  // for the clean-up of a read-only folder
+    fs::permissions(folder.Path(), fs::perms::owner_all);  // for the clean-up of a read-only folder
 
     ASSERT_TRUE(outcome.Returned()) << outcome.Describe();
     RecordProperty("milliseconds", int(outcome.elapsed.count()));
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempFolder& f) {
                           WriteText(FileIn(f), "[Printer]\nPrinter=0x2\n");
                           fs::permissions(FileIn(f), fs::perms::all);
-                          fs::permissions(f.path(), fs::perms::all);
+                          fs::permissions(f.Path(), fs::perms::all);
                       },
                       kStored, kSaved, [] { return std::string("[Printer]\nPrinter=2\n"); }, AsNobody(), true},
         SettingsFault{"disk_full",

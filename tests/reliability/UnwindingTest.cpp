@@ -44,7 +44,7 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     const BrokenUpload& row = GetParam();
     TempFolder folder;
     PrivateCups cups;
-    const JobTempFolder temp(folder.path());
+    const JobTempFolder temp(folder.Path());
     // A name as printer setups make them, longer than a string keeps without memory
     // of its own.
     const std::string queue = "Brother_HL_L2350DW_series";

@@ -47,7 +47,7 @@ std::pair<std::string, std::string> AroundPdf(const std::string& document)
     return {document.substr(0, start), document.substr(end)};
 }
 
-TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
+TEST_F(SharedPrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
 {
     const std::filesystem::path tiff = folder_.Path() / "image.tif";
     WriteRgbTiff(tiff, 60, 40, std::vector<std::uint32_t>(60 * 40, 0xff336699u));

@@ -50,13 +50,14 @@ std::string Garbage()
     return bytes;
 }
 
-// About 100 MB of comment lines, with text before and after them.
-void WriteHundredMegabytes(const fs::path& path, const std::string& before, const std::string& after)
+// Comment lines just past the 1 MiB the program reads of a settings file, with text
+// before and after them: what follows them lies beyond that MiB.
+void WriteOverAMebibyte(const fs::path& path, const std::string& before, const std::string& after)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << before;
     const std::string line = "; " + std::string(97, 'x') + "\n";
-    for (int i = 0; i < 1'000'000; ++i)
+    for (std::uint64_t written = 0; written <= MiB; written += line.size())
         out << line;
     out << after;
 }
@@ -217,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempFolder& f) { WriteText(FileIn(f), Garbage() + "\n[Printer]\nPrinter=2\n" + Garbage()); },
                       kStored, kSaved, [] { return Garbage() + "\n[Printer]\nPrinter=2\n" + Garbage(); }},
         // Only the first MiB of a file is read; a file larger than that is not rewritten.
-        SettingsFault{"hundred_megabytes_key_at_the_end",
-                      [](const TempFolder& f) { WriteHundredMegabytes(FileIn(f), "", "[Printer]\nPrinter=2\n"); },
+        SettingsFault{"over_a_mebibyte_key_at_the_end",
+                      [](const TempFolder& f) { WriteOverAMebibyte(FileIn(f), "", "[Printer]\nPrinter=2\n"); },
                       kDefault, kCannotWrite},
-        SettingsFault{"hundred_megabytes_key_first",
-                      [](const TempFolder& f) { WriteHundredMegabytes(FileIn(f), "[Printer]\nPrinter=2\n", ""); },
+        SettingsFault{"over_a_mebibyte_key_first",
+                      [](const TempFolder& f) { WriteOverAMebibyte(FileIn(f), "[Printer]\nPrinter=2\n", ""); },
                       kStored, kCannotWrite},
         SettingsFault{"key_without_equals_sign", [](const TempFolder& f) { WriteText(FileIn(f), "[Printer]\nPrinter\n"); },
                       kDefault, kSaved, [] { return std::string("[Printer]\nPrinter\nPrinter=1\n"); }},

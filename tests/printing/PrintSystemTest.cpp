@@ -3,10 +3,7 @@
 #include "CupsPrinter.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-namespace fs = std::filesystem;
+#include <memory>
 
 std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y)
 {

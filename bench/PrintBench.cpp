@@ -19,7 +19,7 @@
 #include "ListWindow.h"
 #include "OffWindowThread.h"
 #include "PreviewPicture.h"
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 #include "PrintRun.h"
 #include "TiffLoader.h"
 

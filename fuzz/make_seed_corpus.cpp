@@ -2,7 +2,7 @@
 // every image of the tests' catalogue, a multi-page file, hand-made grey files
 // (whole, truncated, huge claimed size), a BigTIFF, and hostile files of the
 // reliability tests (looping directories, overflowing sizes, huge tiles, PackBits).
-#include "HostileTiff.h"
+#include "HandMadeTiff.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     WriteFileBytes(folder / "huge.tif", HandMadeGreyTiff(100000, 100000, 100000, std::vector<std::uint8_t>(16, 7)));
 
     const auto ramp = [](std::vector<TiffField> changes, NextDirectory next = NextDirectory::None) {
-        auto fields = GreyRampFields(16, 16, 4);
+        auto fields = GreyFields(16, 16, 4);
         for (auto& change : changes)
             SetField(fields, change);
         return BuildTiff(fields, GreyRampData(16, 16), next).bytes;

@@ -1,6 +1,7 @@
 #include "BandDecode.h"
 
 #include "Cores.h"
+#include "ImageLimits.h"
 #include "MemoryTiff.h"
 #include "TiffLoader.h"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Each band holds its own strip or tile buffer; past this size one at a time is enough.
-constexpr std::uint64_t kMaxUnitBytes = 64u << 20;
 
 // Codings whose strips and tiles each decode on their own.
 bool IndependentUnits(std::uint16_t compression)
@@ -53,7 +51,7 @@ std::uint32_t UnitRows(TIFF* tif, std::uint32_t height)
     std::uint16_t subY = 1;
     TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &subX, &subY);
     const std::uint64_t unitBytes = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
-    if (rows == 0 || rows >= height || subY == 0 || rows % subY != 0 || unitBytes > kMaxUnitBytes)
+    if (rows == 0 || rows >= height || subY == 0 || rows % subY != 0 || unitBytes > kMaxBandUnitBytes)
         return 0;
     return rows;
 }
@@ -90,7 +88,7 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
 
 }  // namespace
 
-unsigned BandCount(TIFF* tif, std::uint32_t height, unsigned threads)
+unsigned DecodeThreads(TIFF* tif, std::uint32_t height, unsigned threads)
 {
     const std::uint32_t unitRows = UnitRows(tif, height);
     const std::uint32_t units = unitRows == 0 ? 1 : (height + unitRows - 1) / unitRows;
@@ -101,8 +99,8 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
                    std::uint64_t maxAlloc, TBitmap& bitmap, unsigned threads)
 {
     const std::uint32_t height = bitmap.Height();
-    const std::uint32_t threadCount = BandCount(tif, height, threads);
-    if (threadCount < 2) {
+    threads = DecodeThreads(tif, height, threads);
+    if (threads < 2) {
         std::memset(bitmap.Pixels(), 0xFF, bitmap.ByteSize());
         return false;
     }
@@ -110,9 +108,9 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
     const std::uint32_t units = (height + unitRows - 1) / unitRows;
 
     // A few bands per thread, each of whole units and with a handle of its own.
-    const std::uint32_t bandCount = std::min(units, threadCount * kPiecesPerThread);
+    const std::uint32_t bandCount = std::min(units, threads * kPiecesPerThread);
     std::atomic<bool> allRead{true};
-    ShareOutRuns(units, bandCount, threadCount, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
+    ShareOutRuns(units, bandCount, threads, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
         const Band band{std::uint32_t(firstUnit) * unitRows,
                         std::min(height, std::uint32_t(endUnit) * unitRows) - std::uint32_t(firstUnit) * unitRows};
         if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, band))

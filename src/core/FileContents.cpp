@@ -17,7 +17,7 @@ FileDescriptor OpenRegularFile(const std::string& path, struct stat& status)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() >= 0 && (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)))
+    if (file.Get() >= 0 && (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)))
         return FileDescriptor(-1);
     return file;
 }
@@ -71,7 +71,7 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileConten
 {
     struct stat status {};
     const FileDescriptor file = OpenRegularFile(path, status);
-    if (file.get() < 0)
+    if (file.Get() < 0)
         return false;
     if (status.st_size < 0 || std::uint64_t(status.st_size) > maxBytes)
         return false;
@@ -79,7 +79,7 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileConten
     // The size seen by fstat is all we read: a file that grows meanwhile is cut there,
     // one that shrinks gives what is left.
     FileContents data{LargeBlock(std::size_t(status.st_size)), 0};
-    const ReadOutcome read = ReadUpTo(file.get(), data.block.Bytes(), data.block.Size());
+    const ReadOutcome read = ReadUpTo(file.Get(), data.block.Bytes(), data.block.Size());
     if (read.failed)
         return false;
     data.size = read.bytes;
@@ -91,11 +91,11 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
 {
     struct stat status {};
     const FileDescriptor file = OpenRegularFile(path, status);
-    if (file.get() < 0)
+    if (file.Get() < 0)
         return std::nullopt;
     // Up to a read error: what came before it is the file's start.
     std::string text;
-    ReadPieces(file.get(), maxBytes, text);
+    ReadPieces(file.Get(), maxBytes, text);
     return text;
 }
 

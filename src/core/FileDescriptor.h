@@ -17,7 +17,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor& operator=(FileDescriptor&&) = delete;
 
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
     // Closes now; false when there was nothing to close or closing reported an error
     // (for a file written, a write that did not land).
     bool Close()

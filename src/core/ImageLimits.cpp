@@ -6,7 +6,6 @@ bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availab
     const std::uint64_t pixels = std::uint64_t(width) * height;  // < 2^64
     if (pixels > limits.maxBitmapBytes / 4)
         return false;
-    const std::uint64_t bytes = pixels * 4;
-    const std::uint64_t needed = bytes * (100 + kPrintHeadroomPercent) / 100;  // bytes < 2^31
+    const std::uint64_t needed = pixels * (4 + kPrintHeadroomBytesPerPixel);  // pixels < 2^29
     return needed <= availableBytes;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Every memory limit of the image loader, in one place. A TIFF header can claim any
-// size; Linux overcommits, so a successful allocation proves nothing and a huge image
-// would only fail later, when its pages are touched. The loader therefore checks the
-// claimed size against these limits before it allocates anything.
+// Every memory limit of loading and printing an image, in one place. A TIFF header can
+// claim any size; Linux overcommits, so a successful allocation proves nothing and a
+// huge image would only fail later, when its pages are touched. The loader therefore
+// checks the claimed size against these limits before it allocates anything, and the
+// printing layer checks the room for packing a page before it packs one.
 #include <cstdint>
 
 struct ImageLimits {
@@ -22,11 +23,30 @@ inline constexpr ImageLimits kImageLimits{
     1ull << 30,     // maxLibtiffAllocBytes
 };
 
+// A strip or tile larger than this is not decoded in bands: each band would hold a
+// buffer of that size of its own, where decoding in one piece needs one.
+inline constexpr std::uint64_t kMaxBandUnitBytes = 64u << 20;
+
 // Printing a bitmap needs memory beside it to pack and compress its samples for the
-// print document: about three quarters of the bitmap's size for a colour page (the
-// printing layer's PackingBytes). A bitmap is only made when the machine can hold it
-// and one and a half times its size again, which leaves that room with a margin.
-inline constexpr std::uint64_t kPrintHeadroomPercent = 150;
+// print document (the printing layer's PackForPdf): room for the compressed samples,
+// at most 3 bytes a pixel (colour) and 1/64 of that for what deflate may add, and per
+// packing thread, of at most kMaxPackingThreads, a slice of packed rows and the
+// compressor's working memory.
+inline constexpr std::uint64_t kPackingBytesPerPixel = 3;
+inline constexpr unsigned kMaxPackingThreads = 8;
+inline constexpr std::uint64_t kPackingBytesPerThread = 4u << 20;
+
+// Bytes packing a part of `pixels` pixels may need at most.
+constexpr std::uint64_t PackingBytes(std::uint64_t pixels)
+{
+    return pixels * kPackingBytesPerPixel + pixels * kPackingBytesPerPixel / 64 +
+           kMaxPackingThreads * kPackingBytesPerThread;
+}
+
+// A bitmap is only made when the machine can hold it and twice the packing cost of
+// its pixels again (one and a half times the bitmap's 4 bytes a pixel), which leaves
+// room for printing it with a margin.
+inline constexpr std::uint64_t kPrintHeadroomBytesPerPixel = 2 * kPackingBytesPerPixel;
 
 // Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the
 // printing head-room added, within availableBytes. 64-bit arithmetic throughout.

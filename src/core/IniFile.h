@@ -1,6 +1,8 @@
 #pragma once
 // A small INI file editor that reads one integer and rewrites one key while leaving
-// every other line of the file (sections, keys, comments, blank lines) as it was.
+// every other line of the file (sections, keys, comments, blank lines) as it was. A
+// settings file is small: of a file over 1 MiB only the first MiB is read, and such a
+// file is never written.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +14,8 @@
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
 
 // The integer of key in section of the file at path, or fallback when the file, the
-// section or the key is missing or the value is no integer. Names ignore case.
+// section or the key is missing or the value is no integer. Names ignore case. Only
+// the file's first MiB is read: a key beyond it counts as missing.
 std::int32_t ReadIniInteger(const std::string& path, std::string_view section, std::string_view key,
                             std::int32_t fallback);
 
@@ -22,8 +25,9 @@ std::int32_t ReadIniInteger(const std::string& path, std::string_view section, s
 // temporary file in its folder, so it is either the old or the new file, never half
 // of one; where that would not keep it the same file (the folder takes no new file,
 // its owner or group could not be kept, it has several hard links) it is written in
-// place instead. Throws Exception "In <path> kann nicht geschrieben werden" when it
-// cannot be written: not a plain file, not writable, a loop of links, no folder.
+// place instead (SafeReplace). Throws Exception "In <path> kann nicht geschrieben
+// werden" when it cannot be written: not a plain file, not writable, over 1 MiB, a
+// loop of links, no folder.
 void WriteIniInteger(const std::string& path, std::string_view section, std::string_view key,
                      std::int32_t value);
 

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "FolderOf.h"
 #include "IniFile.h"
 
 #include <sys/stat.h>
@@ -13,10 +14,7 @@ constexpr const char* kKey = "Printer";
 // folder that cannot be made shows as the settings file's error at writing.
 void CreateFolderOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string folder = path.substr(0, slash);
+    const std::string folder = FolderOf(path);  // "." or "/" are there already
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0)
         return;

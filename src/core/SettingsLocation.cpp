@@ -1,5 +1,6 @@
 #include "SettingsLocation.h"
 
+#include "FolderOf.h"
 #include "Settings.h"
 
 #include <cstdlib>
@@ -50,8 +51,7 @@ std::string ExecutableFolder()
         }
         path.resize(path.size() * 2);
     }
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    return FolderOf(path);
 }
 
 }  // namespace

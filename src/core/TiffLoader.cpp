@@ -71,19 +71,20 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
         ThrowCannotOpen(nameForMessages);
 
     // Large images are decoded in bands on every core, when their strips allow it,
-    // each band through decode buffers of its own. The bitmap, the printing head-room
-    // and the decode buffers must fit in what the machine has left; when the buffers of
-    // all bands do not but those of one pass do, the image is decoded in one piece.
+    // each decoding thread through decode buffers of its own. The bitmap, the printing
+    // head-room and the decode buffers must fit in what the machine has left; when the
+    // buffers of all the threads do not but those of one pass do, the image is decoded
+    // in one piece.
     const std::uint64_t passBytes = DecodeBufferBytes(tif.get(), limits.maxLibtiffAllocBytes);
-    unsigned bands = passBytes != 0 && std::uint64_t(width) * height >= kBandMinPixels
-                         ? BandCount(tif.get(), height, UsableCores())
-                         : 1;
+    unsigned threads = passBytes != 0 && std::uint64_t(width) * height >= kBandMinPixels
+                           ? DecodeThreads(tif.get(), height, UsableCores())
+                           : 1;
     const std::uint64_t available = AvailableMemoryBytes();
     const auto fitsBeside = [&](std::uint64_t buffers) {
         return BitmapFits(width, height, available > buffers ? available - buffers : 0, limits);
     };
-    if (bands > 1 && !fitsBeside(bands * passBytes))
-        bands = 1;
+    if (threads > 1 && !fitsBeside(threads * passBytes))
+        threads = 1;
     // Refused before anything is allocated; on every throw the handle closes and the
     // caller's bitmap is as it was.
     if (!fitsBeside(passBytes))
@@ -91,7 +92,7 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     try {
         // White; a decode in bands whitens each band's rows in its own thread, a large
         // image decoded in one piece is whitened on every core first.
-        if (bands > 1)
+        if (threads > 1)
             bitmap.SetSizeUnfilled(width, height);
         else
             bitmap.SetSize(width, height, std::uint64_t(width) * height >= kBandMinPixels ? UsableCores() : 1);
@@ -103,7 +104,8 @@ void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const 
     // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
     if (passBytes == 0)
         return;
-    if (bands > 1 && DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, bands))
+    if (threads > 1 &&
+        DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, threads))
         return;
     TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
     tif.reset();

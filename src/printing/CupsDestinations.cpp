@@ -3,13 +3,23 @@
 #include "CupsConnection.h"
 #include "Exception.h"
 #include "PrinterErrors.h"
+#include "SystemMessage.h"
 
 #include <cmath>
 
 namespace {
 // Used when a destination does not state a default resolution.
 constexpr int kFallbackResolution = 300;
+
+// The destination's name as listed: "queue", or "queue/instance" for an instance.
+std::string ListedName(const cups_dest_t& dest)
+{
+    std::string name = dest.name;
+    if (dest.instance)
+        name += std::string("/") + dest.instance;
+    return name;
 }
+}  // namespace
 
 std::vector<std::string> ReadDestinationNames()
 {
@@ -19,12 +29,8 @@ std::vector<std::string> ReadDestinationNames()
         return names;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(connection.get(), &dests);
-    for (int i = 0; i < count; ++i) {
-        std::string name = dests[i].name;
-        if (dests[i].instance)
-            name += std::string("/") + dests[i].instance;
-        names.push_back(name);
-    }
+    for (int i = 0; i < count; ++i)
+        names.push_back(ListedName(dests[i]));
     cupsFreeDests(count, dests);
     return names;
 }
@@ -41,9 +47,7 @@ std::string DefaultDestinationName()
             throw Exception(kNoDefaultPrinter);
         throw Exception(SystemErrorText(status, cupsLastErrorString()));
     }
-    std::string name = dest->name;
-    if (dest->instance)
-        name += std::string("/") + dest->instance;
+    std::string name = ListedName(*dest);
     cupsFreeDests(1, dest);
     return name;
 }

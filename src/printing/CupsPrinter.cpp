@@ -20,8 +20,7 @@ namespace {
 std::unique_ptr<QPrinter> DefaultDevice(const std::string& queue)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
-    auto device = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                                : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto device = DeviceOn(info);
     // Qt's margins are not used: they only ever grow when the printer changes, and they
     // do not turn with the paper. The printable area comes from PrintableArea.
     device->setFullPage(true);
@@ -170,6 +169,8 @@ void CupsPrinter::BeginDoc()
 {
     CheckNotPrinting();
     const Rect printable = Printable();
+    // Again, not only in DefaultDevice: the settings held may be a dialog's choice or
+    // changed through Device() since.
     device_->setFullPage(true);
     // The job goes out with the settings its page is laid out with, whatever happens
     // to the device settings meanwhile.
@@ -193,7 +194,7 @@ void CupsPrinter::EndDoc()
     PrintDocument& document = *document_;
     const std::string& queue = documentQueue_;
     const JobOptionList& options = documentOptions_;
-    const bool printReady = PrintReady(options);
+    const bool printReady = IsPrintReady(options);
     const std::function<void()>& watcher = uploadWatcher_;
     runner_->Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
                  WhileWorking::HandleAllEvents);

@@ -5,11 +5,15 @@
 #include <QPrintEngine>
 #include <QPrinterInfo>
 
+std::unique_ptr<QPrinter> DeviceOn(const QPrinterInfo& info)
+{
+    return info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                         : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
 std::unique_ptr<QPrinter> CopyDeviceSettings(const QPrinter& device)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(device.printerName());
-    auto copy = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                              : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto copy = DeviceOn(QPrinterInfo::printerInfo(device.printerName()));
     copy->setFullPage(device.fullPage());
     copy->setPageLayout(device.pageLayout());
     copy->setCopyCount(device.copyCount());

@@ -13,7 +13,9 @@ constexpr std::int32_t kBlock = 64;
 // Rows the classification hands to a thread at a time, at the least.
 constexpr std::uint64_t kRowsPerRun = 64;
 
-std::uint32_t Grey(std::uint32_t word)
+// The blue byte of a 0xAARRGGBB word: a grey pixel's level, as its red, green and
+// blue are equal.
+std::uint32_t Blue(std::uint32_t word)
 {
     return word & 0xFF;
 }
@@ -27,12 +29,12 @@ void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::siz
         // highest bit, each row padded to a whole byte.
         std::memset(out, 0, (width + 7) / 8);
         for (std::size_t x = 0; x < width; ++x)
-            if (Grey(row[x]) != 0)
+            if (Blue(row[x]) != 0)
                 out[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
         break;
     case PdfPixels::Grey:
         for (std::size_t x = 0; x < width; ++x)
-            out[x] = std::uint8_t(Grey(row[x]));
+            out[x] = std::uint8_t(Blue(row[x]));
         break;
     case PdfPixels::Colour:
         if (greyDevice) {
@@ -74,7 +76,7 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
                 std::uint32_t colour = 0;  // non-zero once red, green and blue differ
                 for (std::int32_t i = x; i < end; ++i) {
                     const std::uint32_t rgb = row[i] & 0xFFFFFF;
-                    const std::uint32_t grey = Grey(rgb);
+                    const std::uint32_t grey = Blue(rgb);  // the level, should the pixel be grey
                     colour |= rgb ^ (grey * 0x010101u);
                     between |= std::uint8_t(grey - 1) < 254;
                 }
@@ -90,13 +92,6 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
     if (colourSeen)
         return PdfPixels::Colour;
     return midGrey ? PdfPixels::Grey : PdfPixels::Bitonal;
-}
-
-std::uint64_t PackingBytes(std::uint64_t pixels)
-{
-    // Room for the compressed RGB samples (untouched beyond what they need), and per
-    // thread a slice buffer and the compressor's working memory.
-    return pixels * 3 + (pixels * 3) / 64 + 8 * (4u << 20);
 }
 
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads)

@@ -26,9 +26,6 @@ struct PdfImageData {
 
 // Classifies, packs and compresses the part, on up to `threads` threads. greyDevice:
 // the printer prints grey only, so colour pixels are turned into grey with the
-// weights Qt uses (11:16:5). Throws std::bad_alloc when memory runs out.
+// weights Qt uses (11:16:5). Needs PackingBytes (ImageLimits.h) of memory at most.
+// Throws std::bad_alloc when memory runs out.
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads);
-
-// Bytes PackForPdf may need for a part of `pixels` pixels at most (the compressed
-// samples' room and the working buffers of up to 8 threads).
-std::uint64_t PackingBytes(std::uint64_t pixels);

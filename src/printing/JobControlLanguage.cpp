@@ -1,6 +1,7 @@
 #include "JobControlLanguage.h"
 
 #include "FileContents.h"
+#include "HexDigit.h"
 
 // libcups' PPD functions are marked deprecated, but they are the only ones that
 // write a PPD's job control language.
@@ -33,7 +34,7 @@ public:
     }
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
-    std::FILE* get() const { return file_; }
+    std::FILE* Get() const { return file_; }
     std::optional<std::string> Text()
     {
         if (!file_ || std::fflush(file_) != 0 || std::ferror(file_))
@@ -60,11 +61,7 @@ std::string DecodePpdString(const char* value)
         int digits = 0;
         unsigned byte = 0;
         for (; *p && *p != '>'; ++p) {
-            const char c = *p;
-            const int nibble = c >= '0' && c <= '9' ? c - '0'
-                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                      : -1;
+            const int nibble = HexDigit(*p);
             if (nibble < 0)
                 continue;
             byte = byte << 4 | unsigned(nibble);
@@ -151,12 +148,12 @@ std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, 
     char* const enterPostScript = ppd->jcl_ps;
     ppd->jcl_ps = enterPdf.data();
     MemoryStream header;
-    if (header.get())
-        ppdEmitJCL(ppd, header.get(), jobId, user, title);
+    if (header.Get())
+        ppdEmitJCL(ppd, header.Get(), jobId, user, title);
     ppd->jcl_ps = enterPostScript;
     MemoryStream trailer;
-    if (trailer.get())
-        ppdEmitJCLEnd(ppd, trailer.get());
+    if (trailer.Get())
+        ppdEmitJCLEnd(ppd, trailer.Get());
 
     std::optional<std::string> headerText = header.Text();
     std::optional<std::string> trailerText = trailer.Text();

@@ -48,7 +48,7 @@ bool SetsOption(const JobOptionList& options, const std::string& name)
     return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
 }
 
-bool PrintReady(const JobOptionList& options)
+bool IsPrintReady(const JobOptionList& options)
 {
     // Each option with the value that changes nothing on a one-page document (empty:
     // any value). Anything else, a driver's own option too, goes the usual way.

@@ -24,4 +24,4 @@ bool SetsOption(const JobOptionList& options, const std::string& name);
 // Whether the document may reach CUPS as a finished, print-ready PDF, past CUPS' page
 // processing (copies, n-up, page sets, scaling, turning the page): true for one copy,
 // portrait, with no option but those that leave a single page as it is.
-bool PrintReady(const JobOptionList& options);
+bool IsPrintReady(const JobOptionList& options);

@@ -4,22 +4,17 @@
 #include "Exception.h"
 #include "LoginPrompt.h"
 #include "PrintReadyQueue.h"
-#include "PrinterErrors.h"
+#include "StdioFile.h"
 #include "SystemMessage.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kChunkSize = 256 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class CupsOptions {
 public:
@@ -88,7 +83,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
                  bool printReady, const std::function<void()>& betweenPieces)
 {
     AskForLoginsOnMainThread();  // the job may be handed over off the window's thread
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw Exception(SystemMessage(errno));
 

@@ -8,7 +8,7 @@
 // Submits the PDF file at path to the destination (a listed name, "queue" or
 // "queue/instance") as a job with an empty name and the given options; returns the
 // job id. printReady: the document needs none of CUPS' page processing (see
-// PrintReady); it then goes as CUPS' print-ready PDF type where the queue takes it
+// IsPrintReady); it then goes as CUPS' print-ready PDF type where the queue takes it
 // (see PrintReadyControl), inside the job control language the queue's PPD asks for.
 // Unless options name them, the job asks for number-up=1 and page-border=none: one
 // page a sheet, unframed, as CUPS prints an image whatever the queue's defaults.

@@ -2,7 +2,8 @@
 
 #include "Cores.h"
 #include "Exception.h"
-#include "PrinterErrors.h"
+#include "ImageLimits.h"
+#include "SystemMessage.h"
 
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
@@ -13,17 +14,17 @@
 
 namespace {
 
-// ISA-L's level 2: about twice as fast as libdeflate's fastest level here, with output
-// as small; the level's working memory is ISAL_DEF_LVL2_DEFAULT bytes per band.
+// ISA-L's level 2: on our scanned pages the smallest output of its levels, at about
+// the speed of the fastest; the level's working memory is ISAL_DEF_LVL2_DEFAULT bytes per band.
 constexpr int kLevel = 2;
 constexpr std::size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
 // Rows are packed and fed to the compressor about this many bytes at a time.
 constexpr std::size_t kSliceBytes = 512 * 1024;
-// Bands with less work than this are not worth a sync flush and a thread's turn. At
-// most kMaxThreads compress at once (PackingBytes counts the working memory of that
-// many).
+// At most kMaxPackingThreads compress at once, each with a slice and a level buffer:
+// PackingBytes counts that much for each.
+static_assert(kSliceBytes + kLevelBuffer <= kPackingBytesPerThread);
+// Bands with less work than this are not worth a sync flush and a thread's turn.
 constexpr std::size_t kMinBandBytes = 4 * 1024 * 1024;
-constexpr unsigned kMaxThreads = 8;
 
 // Deflate never needs more than 5 bytes per 65535 of stored data, plus block and
 // flush overhead; this leaves far more room, and untouched pages cost nothing.
@@ -97,7 +98,7 @@ ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& p
                        std::size_t sourceRowBytes)
 {
     const std::size_t total = rows * std::max(rowBytes, sourceRowBytes);
-    const unsigned workers = std::clamp(threads, 1u, kMaxThreads);
+    const unsigned workers = std::clamp(threads, 1u, kMaxPackingThreads);
     const std::size_t wanted =
         workers == 1 ? 1
                      : std::max<std::size_t>(1, std::min<std::size_t>(workers * kPiecesPerThread, total / kMinBandBytes));

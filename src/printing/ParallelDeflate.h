@@ -30,7 +30,7 @@ struct ZlibStream {
 using PackRows = std::function<void(std::size_t first, std::size_t count, std::uint8_t* out)>;
 
 // Compresses rows x rowBytes bytes produced by pack, on at most `threads` threads (and
-// at most 8) at once, in bands of at least 4 MiB of work: of packed rows, or of what
+// at most kMaxPackingThreads, ImageLimits.h) at once, in bands of at least 4 MiB of work: of packed rows, or of what
 // pack reads for them when sourceRowBytes (its bytes read per row) is larger.
 // Throws std::bad_alloc when memory runs out, and Exception("Zu wenig Arbeitsspeicher")
 // when the compressor stops short.

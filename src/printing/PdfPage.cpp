@@ -3,7 +3,6 @@
 #include "Cores.h"
 #include "Exception.h"
 #include "ImageForPdf.h"
-#include "PrinterErrors.h"
 #include "SystemMessage.h"
 
 #include <cerrno>

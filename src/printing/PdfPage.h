@@ -6,10 +6,9 @@
 // rectangle, and the device scales it.
 #include "Bitmap.h"
 #include "Rect.h"
+#include "StdioFile.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +35,7 @@ private:
     void Write(const std::string& text);
     int BeginObject();
 
-    struct FileClose {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileClose> file_;
+    StdioFile file_;
     std::string path_;
     int paperWidth_;
     int paperHeight_;

@@ -1,6 +1,6 @@
 #include "PdfPageCanvas.h"
 
-#include "MemoryGuard.h"
+#include "CheckTransferMemory.h"
 #include "PdfPage.h"
 
 #include <algorithm>

@@ -26,5 +26,5 @@ private:
     PdfPage& page_;
     Rect printable_;  // on the paper
     Rect area_;       // the same, from the canvas' origin
-    WorkRunner& runner_;
+    WorkRunner& runner_;  // the printer object's, which outlives the canvas
 };

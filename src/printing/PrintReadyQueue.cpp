@@ -1,16 +1,13 @@
 #include "PrintReadyQueue.h"
 
+#include "StdioFile.h"
+
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The scheduler's path of the queue's PPD, the name percent-encoded.
 std::string PpdResource(const char* queue)
@@ -49,7 +46,7 @@ std::optional<JobControl> PrintReadyControl(http_t* http, cups_dest_t* dest, cup
     if (QueueDefaultApplies(dest, options, "copies", "1") || QueueDefaultApplies(dest, options, "mirror", "false"))
         return std::nullopt;
 
-    const std::unique_ptr<std::FILE, FileClose> ppd(std::tmpfile());
+    const StdioFile ppd(std::tmpfile());
     if (!ppd)
         return std::nullopt;
     const http_status_t status = cupsGetFd(http, PpdResource(dest->name).c_str(), fileno(ppd.get()));

@@ -8,7 +8,9 @@
 // kept in the order added. Each entry holds a file's path as bytes, exactly as the file
 // system gave it, and shows it as text: valid UTF-8 as it is, every invalid byte
 // sequence as the replacement character, as file managers show such names. Click() fires
-// whenever the user selects with the mouse or the keyboard; toggling a check mark fires
+// whenever the user selects with the mouse or the keyboard: a mouse press on an entry
+// selects it and fires Click(), also when it lands on the check box and toggles the
+// mark. Toggling the selected entry's mark with the space bar, and SetChecked, fire
 // nothing. Counting, reading the shown text and clearing are QListWidget's own.
 class CheckList : public QListWidget {
     Q_OBJECT

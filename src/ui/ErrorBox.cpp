@@ -2,7 +2,6 @@
 
 #include "ErrorText.h"
 #include "Exception.h"
-#include "PrinterErrors.h"
 #include "SystemMessage.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "PreviewPicture.h"
 
 #include "AccessibleControls.h"
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 
 #include <QPainter>
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     ModalWatcher watcher;
     CupsPrinter printer;
     TForm1 form(printer, (folder / "Settings.ini").string());
-    form.Label1->setText(QString::fromStdString(folder.path().string()));
+    form.Label1->setText(QString::fromStdString(folder.Path().string()));
     for (int i = 0; i < 3; ++i) {
         WriteRgbTiff(folder / names[i], 8, 8, std::vector<std::uint32_t>(64, colours[i]));
         form.JvCheckListBox1->AddPath((folder / names[i]).string());

@@ -124,8 +124,8 @@ TEST(AvailableMemory, CountsMemAvailableAndEveryCgroupLimitUpTheHierarchy)
     };
     for (const ProbeCase& c : table) {
         TempFolder root;
-        MakeTree(root.path(), c.files);
-        EXPECT_EQ(AvailableMemoryBytes(root.path()), c.expected) << c.what;
+        MakeTree(root.Path(), c.files);
+        EXPECT_EQ(AvailableMemoryBytes(root.Path()), c.expected) << c.what;
     }
 }
 
@@ -134,7 +134,7 @@ TEST(AvailableMemory, CountsWhatTheAddressSpaceLimitLeaves)
     // In a child: with RLIMIT_AS set 256 MiB above what the process now maps, and the
     // tree's statm claiming all but 100 MiB of that limit in use, 100 MiB are left.
     TempFolder root;
-    MakeTree(root.path(), {{"proc/meminfo", MemInfo(8 * GiB)}, {"proc/self/statm", ""}});
+    MakeTree(root.Path(), {{"proc/meminfo", MemInfo(8 * GiB)}, {"proc/self/statm", ""}});
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -145,9 +145,9 @@ TEST(AvailableMemory, CountsWhatTheAddressSpaceLimitLeaves)
         const rlimit as{cap, cap};
         if (setrlimit(RLIMIT_AS, &as) != 0)
             _exit(2);
-        std::ofstream(root.path() / "proc/self/statm") << (cap - 100 * MiB) / pageSize << " 1000 500 10 0 900 0\n";
+        std::ofstream(root.Path() / "proc/self/statm") << (cap - 100 * MiB) / pageSize << " 1000 500 10 0 900 0\n";
         const std::uint64_t expected = cap - (cap - 100 * MiB) / pageSize * pageSize;
-        const bool limitCounted = AvailableMemoryBytes(root.path()) == expected;
+        const bool limitCounted = AvailableMemoryBytes(root.Path()) == expected;
         const bool realProbeBounded = AvailableMemoryBytes() <= 256 * MiB;
         _exit(limitCounted && realProbeBounded ? 0 : 1);
     }

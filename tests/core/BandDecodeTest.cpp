@@ -3,6 +3,7 @@
 // split, or whose band cannot be read from its start, are left white for the loader
 // to decode in one piece.
 #include "BandDecode.h"
+#include "HandMadeTiff.h"
 #include "MemoryTiff.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"

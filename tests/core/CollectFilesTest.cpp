@@ -74,12 +74,12 @@ TEST(CollectFiles, ListsMatchingFilesOfTheFolderOnlyWithTheirFullPaths)
     fs::create_symlink(folder / "nowhere.tif", folder / "dangling.tif");
     fs::create_directory_symlink(folder / "sub.tif", folder / "linked-dir.tif");
 
-    const std::string prefix = folder.path().string() + "/";
+    const std::string prefix = folder.Path().string() + "/";
     std::vector<std::string> expected;
     for (const char* name : {"a.tif", "B.TIF", "c.Tiff", ".hidden.tif", "space name.tif", "ü\nnewline.tif",
                              "dangling.tif"})
         expected.push_back(prefix + name);
-    EXPECT_EQ(Sorted(Collect(folder.path().string())), Sorted(expected));
+    EXPECT_EQ(Sorted(Collect(folder.Path().string())), Sorted(expected));
 }
 
 TEST(CollectFiles, KeepsTheDirectorysOrderAndAppendsToTheTarget)
@@ -88,11 +88,11 @@ TEST(CollectFiles, KeepsTheDirectorysOrderAndAppendsToTheTarget)
     for (int i = 0; i < 30; ++i)
         Touch(folder / ("n" + std::to_string(i * 7919 % 97) + ".tif"));
     std::vector<std::string> directoryOrder;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
         directoryOrder.push_back(entry.path().string());
 
     std::vector<std::string> found{"kept"};
-    CollectFiles(found, folder.path().string(), "*.tif", false);
+    CollectFiles(found, folder.Path().string(), "*.tif", false);
     ASSERT_EQ(found.size(), 31u);
     EXPECT_EQ(found.front(), "kept");
     EXPECT_EQ(std::vector<std::string>(found.begin() + 1, found.end()), directoryOrder);
@@ -102,7 +102,7 @@ TEST(CollectFiles, SeparatorIsAddedWhenMissingAndDoubledWhenThePathEndsInOne)
 {
     TempFolder folder;
     Touch(folder / "a.tif");
-    const std::string path = folder.path().string();
+    const std::string path = folder.Path().string();
     EXPECT_EQ(Collect(path), std::vector<std::string>{path + "/a.tif"});
     EXPECT_EQ(Collect(path + "/"), std::vector<std::string>{path + "/a.tif"});
     const std::vector<std::string> doubled = Collect(path + "//");

@@ -100,7 +100,7 @@ TEST(IniFile, UnwritablePlacesFailWithThePathAndKeepTheFile)
         EXPECT_EQ(std::string(e.what()), "In " + asFolder + " kann nicht geschrieben werden");
     }
     EXPECT_THROW(WriteIniInteger((dir / "missing" / "Settings.ini").string(), "Printer", "Printer", 1), Exception);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
 }
 
 // A settings file kept elsewhere through symbolic links (a dotfiles folder, one shared
@@ -131,12 +131,12 @@ TEST_P(SettingsThroughLinks, WriteTheFileAtTheEndAndKeepTheLinks)
         WriteText(dir / row.target, kept);
     for (auto [link, to] : row.links) {
         if (const auto at = to.find("{dir}"); at != std::string::npos)
-            to.replace(at, 5, dir.path().string());
+            to.replace(at, 5, dir.Path().string());
         std::filesystem::create_symlink(to, dir / link);
     }
     const auto entries = [&] {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
             names.push_back(entry.path().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -165,7 +165,7 @@ TEST_P(SettingsThroughLinks, WriteTheFileAtTheEndAndKeepTheLinks)
     }
     for (auto [link, to] : row.links) {
         if (const auto at = to.find("{dir}"); at != std::string::npos)
-            to.replace(at, 5, dir.path().string());
+            to.replace(at, 5, dir.Path().string());
         ASSERT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
         EXPECT_EQ(std::filesystem::read_symlink(dir / link).string(), to) << link;
     }

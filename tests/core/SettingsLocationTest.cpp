@@ -53,8 +53,8 @@ TEST_P(SettingsLocation, FollowsHowTheProgramIsKept)
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
     EXPECT_EQ(IsInstalled(folder.string()), row.installed);
-    EXPECT_EQ(ChooseSettingsPath(folder.string(), Expand(row.xdgConfigHome, dir.path()), (dir / "home").string()),
-              Expand(row.expected, dir.path()));
+    EXPECT_EQ(ChooseSettingsPath(folder.string(), Expand(row.xdgConfigHome, dir.Path()), (dir / "home").string()),
+              Expand(row.expected, dir.Path()));
     fs::permissions(folder, fs::perms::owner_all);
 }
 

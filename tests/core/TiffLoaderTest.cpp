@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "HandMadeTiff.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"

@@ -14,7 +14,7 @@ protected:
     // Lists the test's folder through the folder dialog and ticks every entry.
     void ChooseFolderAndTickAll()
     {
-        watcher.AnswerFolder(QString::fromStdString(folder.path().string()));
+        watcher.AnswerFolder(QString::fromStdString(folder.Path().string()));
         form->Button1->click();
         for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
             form->JvCheckListBox1->SetChecked(i, true);

@@ -6,9 +6,7 @@
 
 ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
 {
-    cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
-    cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
-    cups.SetDefault("Generic-PDF");
+    cups.AddTestQueues("Generic-PDF");
 }
 
 void ProgramTest::Start()
@@ -56,6 +54,6 @@ std::vector<QString> ProgramTest::BoxTexts() const
 
 std::uint32_t ProgramTest::ColourAt(const PrivateCups::Job& job, int x, int y)
 {
-    const RgbImage page = RenderPdfPage(job.document, 60, 0, 0, 510, 660, folder.path());
+    const RgbImage page = RenderPdfPage(job.document, 60, 0, 0, 510, 660, folder.Path());
     return page.Pixel(x / 10, y / 10);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST_F(PrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
+TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 {
     CupsPrinter printer;
     printer.SetPrinterIndex(1);
@@ -42,7 +42,7 @@ TEST_F(PrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
     EXPECT_EQ(device.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
-TEST_F(PrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
+TEST_F(SharedPrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 {
     CupsPrinter printer;
     ASSERT_EQ(printer.PrinterIndex(), 0);

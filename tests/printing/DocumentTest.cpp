@@ -46,7 +46,8 @@ TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 300, 200}, bitmap); });
 }
 
-TEST_F(PrintSystemTest, EndDocAndCanvasNeedAnOpenDocument)
+// No print system is asked.
+TEST(CupsPrinterWithoutDocument, EndDocAndCanvasNeedAnOpenDocument)
 {
     CupsPrinter printer;
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
@@ -77,7 +78,7 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
     EXPECT_LT(jobs[1].id, jobs[2].id);
 }
 
-TEST_F(PrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
+TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 {
     cups_.SetDefault("Office-A4");
     CupsPrinter printer;
@@ -115,7 +116,7 @@ TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 
-TEST_F(PrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
+TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
 {
     CupsPrinter printer;
     WaitingRunner window;
@@ -198,7 +199,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
     _exit(failure == "Zu wenig Arbeitsspeicher" ? 0 : 1);
 }
 
-TEST_F(PrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
+TEST_F(SharedPrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
     CupsPrinter printer;
     const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; packing it needs 64 MB more

@@ -47,9 +47,9 @@ std::pair<std::string, std::string> AroundPdf(const std::string& document)
     return {document.substr(0, start), document.substr(end)};
 }
 
-TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
+TEST_F(SharedPrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
 {
-    const std::filesystem::path tiff = folder_.path() / "image.tif";
+    const std::filesystem::path tiff = folder_.Path() / "image.tif";
     WriteRgbTiff(tiff, 60, 40, std::vector<std::uint32_t>(60 * 40, 0xff336699u));
     const std::string ppd = (cups_.Folder() / "ppd" / "Generic-PDF.ppd").string();
     const TBitmap bitmap = PatternBitmap(60, 40);
@@ -65,7 +65,7 @@ TEST_F(PrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
 
         // CUPS' image filter on the same queue's PPD, for the same job, user and title.
         setenv("PPD", ppd.c_str(), 1);
-        const std::string imageJob = folder_.path() / "image-job.pdf";
+        const std::string imageJob = folder_.Path() / "image-job.pdf";
         const ProgramResult filter =
             RunProgram({"sh", "-c", "exec /usr/lib/cups/filter/imagetopdf \"$@\" >\"$0\" 2>/dev/null", imageJob,
                         std::to_string(job.id), job.attributes.at("job-originating-user-name"), job.name, "1",

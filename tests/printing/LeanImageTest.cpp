@@ -83,7 +83,7 @@ void PrintTo(const LeanCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class LeanImageTest : public PrintSystemTest, public ::testing::WithParamInterface<LeanCase> {};
+class LeanImageTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<LeanCase> {};
 
 TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
 {

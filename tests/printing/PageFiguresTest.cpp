@@ -27,7 +27,7 @@ const PageCase kCases[] = {
     {"Generic-PDF turned to landscape", "Generic-PDF", -1, true, QPageSize::Letter, 600, 6000, 4800},
 };
 
-class PageFiguresTest : public PrintSystemTest, public ::testing::WithParamInterface<PageCase> {};
+class PageFiguresTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
 {

@@ -42,7 +42,7 @@ void PrintTo(const PlacementCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlacementTest : public PrintSystemTest, public ::testing::WithParamInterface<PlacementCase> {};
+class PlacementTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
 {

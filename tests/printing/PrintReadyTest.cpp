@@ -30,10 +30,10 @@ const ReadyCase kReady[] = {
     {"a driver option", {{"media", "A4"}, {"ColorModel", "Gray"}}, false},
 };
 
-TEST(PrintReady, OnlyWhenCupsPageProcessingWouldChangeNothing)
+TEST(IsPrintReady, OnlyWhenCupsPageProcessingWouldChangeNothing)
 {
     for (const ReadyCase& c : kReady)
-        EXPECT_EQ(PrintReady(c.options), c.ready) << c.what;
+        EXPECT_EQ(IsPrintReady(c.options), c.ready) << c.what;
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ void PrintTo(const ServerCase& c, std::ostream* out)
 
 // Points libcups (and so the printer object and Qt) at the scheduler by one route.
 // libcups reads client.conf from the home it saw first in this process (the tests'
-// private home), so the file is written there and removed afterwards. The private
-// scheduler restores CUPS_SERVER itself.
+// private home), so the file is written there and removed afterwards; CUPS_SERVER is
+// set back as it was, for the tests that share the scheduler after this one.
 class ServerRoute {
 public:
-    ServerRoute(const PrivateCups& cups, Route route)
+    ServerRoute(const PrivateCups& cups, Route route) : server_(cups.Server())
     {
         switch (route) {
         case Route::SocketInCupsServer:
@@ -53,12 +53,14 @@ public:
     {
         if (!clientConf_.empty())
             std::filesystem::remove(clientConf_);
+        setenv("CUPS_SERVER", server_.c_str(), 1);
         cupsSetServer(nullptr);
     }
     ServerRoute(const ServerRoute&) = delete;
     ServerRoute& operator=(const ServerRoute&) = delete;
 
 private:
+    std::string server_;  // the shared scheduler's socket
     std::filesystem::path clientConf_;
 };
 
@@ -66,10 +68,7 @@ private:
 // margins (2550 x 3300 dots less 50 each side).
 const QueueGeometry kOfficeA4Letter{"Office-A4", 300, 50, 50, 2450, 3200};
 
-class PrintServerTest : public PrintSystemTest, public ::testing::WithParamInterface<ServerCase> {
-protected:
-    PrintServerTest() : PrintSystemTest(PrivateCups::Listen::SocketAndLoopback) {}
-};
+class PrintServerTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<ServerCase> {};
 
 TEST_P(PrintServerTest, WholePrintPathGivesTheSameJobs)
 {

@@ -3,10 +3,7 @@
 #include "CupsPrinter.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-namespace fs = std::filesystem;
+#include <memory>
 
 std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y)
 {
@@ -31,26 +28,39 @@ TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height)
     return bitmap;
 }
 
-PrintSystemTest::PrintSystemTest(PrivateCups::Listen listen) : cups_(listen)
+namespace {
+
+std::unique_ptr<PrivateCups>& Shared()
 {
-    fs::create_directory(folder_ / "tmp");
-    setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
-    cups_.AddQueue(kGenericPdf.name, PrivateCups::Model::Letter600dpi);
-    cups_.AddQueue(kOfficeA4.name, PrivateCups::Model::A4300dpi);
-    cups_.SetDefault(kGenericPdf.name);
+    static std::unique_ptr<PrivateCups> shared;
+    return shared;
 }
 
-PrintSystemTest::~PrintSystemTest()
+PrivateCups& SharedPrintSystem()
 {
-    unsetenv("TMPDIR");
+    std::unique_ptr<PrivateCups>& shared = Shared();
+    if (!shared) {
+        shared = std::make_unique<PrivateCups>(PrivateCups::Listen::SocketAndLoopback);
+        shared->AddTestQueues(kGenericPdf.name);
+    }
+    return *shared;
 }
 
-std::vector<std::string> PrintSystemTest::TempFiles() const
+}  // namespace
+
+void SharedPrintSystemEnd::TearDown()
 {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder_ / "tmp"))
-        files.push_back(entry.path().filename().string());
-    return files;
+    Shared().reset();
+}
+
+PrintSystemTest::PrintSystemTest(PrintSystem system)
+    : own_(system == PrintSystem::Own ? std::make_unique<PrivateCups>() : nullptr),
+      cups_(own_ ? *own_ : SharedPrintSystem())
+{
+    if (own_)
+        own_->AddTestQueues(kGenericPdf.name);
+    else
+        cups_.SetDefault(kGenericPdf.name);  // as an earlier test may have left it
 }
 
 PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw)
@@ -73,7 +83,7 @@ void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGe
     constexpr int border = 2;
     const RgbImage page = RenderPdfPage(job.document, queue.dpi, queue.marginLeft - border,
                                         queue.marginTop - border, queue.pageWidth + 2 * border,
-                                        queue.pageHeight + 2 * border, folder_.path());
+                                        queue.pageHeight + 2 * border, folder_.Path());
     ASSERT_EQ(page.width, queue.pageWidth + 2 * border);
     ASSERT_EQ(page.height, queue.pageHeight + 2 * border);
 

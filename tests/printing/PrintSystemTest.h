@@ -1,9 +1,13 @@
 #pragma once
-// A private print system for each test: queue "Generic-PDF" (600 dpi, Letter, margins
-// 18/36 pt) as the default and "Office-A4" (300 dpi, A4, 12 pt margins), with the temp
-// folder pointed at a folder of the test so left-over job files show.
+// A private print system for the printer object's tests: queue "Generic-PDF" (600 dpi,
+// Letter, margins 18/36 pt) as the default and "Office-A4" (300 dpi, A4, 12 pt
+// margins), with the temp folder pointed at a folder of the test so left-over job files
+// show. A test that changes the print system gets one of its own (PrintSystemTest);
+// the others share one per test program (SharedPrintSystemTest), as starting a
+// scheduler and adding its queues takes longer than most tests.
 #include "Bitmap.h"
 #include "Exception.h"
+#include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrivateCups.h"
 #include "Rect.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,13 +57,25 @@ inline const QueueGeometry kOfficeA4{"Office-A4", 300, 50, 50, 2379, 3408};
 std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y);
 TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height);
 
+// Own: a print system of the test's own, for a test that changes its queues, their
+// default or their state, or that counts its jobs from none. Shared: the test
+// program's one, started at its first use and stopped when the tests end (main), which
+// also listens on 127.0.0.1 (LoopbackServer); each test finds "Generic-PDF" the
+// default again, and the jobs earlier tests printed.
+enum class PrintSystem { Own, Shared };
+
+// Stops the shared print system once the tests have ended, when one was started.
+class SharedPrintSystemEnd : public ::testing::Environment {
+public:
+    void TearDown() override;
+};
+
 class PrintSystemTest : public ::testing::Test {
 protected:
-    explicit PrintSystemTest(PrivateCups::Listen listen = PrivateCups::Listen::Socket);
-    ~PrintSystemTest() override;
+    explicit PrintSystemTest(PrintSystem system = PrintSystem::Own);
 
     // Files left in the temp folder Qt and the printer object use.
-    std::vector<std::string> TempFiles() const;
+    std::vector<std::string> TempFiles() const { return temp_.TempFiles(); }
     // Opens a document, lets draw fill the page, sends it; returns the one new job.
     PrivateCups::Job PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw);
 
@@ -76,5 +93,12 @@ protected:
                                 int bits = 8);
 
     TempFolder folder_;
-    PrivateCups cups_;
+    std::unique_ptr<PrivateCups> own_;
+    PrivateCups& cups_;
+    JobTempFolder temp_{folder_.Path()};
+};
+
+class SharedPrintSystemTest : public PrintSystemTest {
+protected:
+    SharedPrintSystemTest() : PrintSystemTest(PrintSystem::Shared) {}
 };

@@ -18,7 +18,7 @@ TEST_F(PrintSystemTest, PrintersAreCupsDestinationsInCupsOrderReadOnce)
     EXPECT_EQ(CupsPrinter().Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
 }
 
-TEST_F(PrintSystemTest, IndexRules)
+TEST_F(SharedPrintSystemTest, IndexRules)
 {
     cups_.SetDefault("Office-A4");  // position 1
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
     EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
 }
 
-TEST_F(PrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
+TEST_F(SharedPrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
 {
     CupsPrinter printer;
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter

@@ -122,7 +122,7 @@ protected:
         const ProgramResult lp = RunProgram({"lp", "-d", queue, tiff.string()});
         EXPECT_EQ(lp.exitCode, 0) << lp.output;
         const fs::path lpOutput = Finished(cups_.Jobs().back().id, queue + "-lp");
-        return {Inspect(ourOutput, folder_.path()), Inspect(lpOutput, folder_.path())};
+        return {Inspect(ourOutput, folder_.Path()), Inspect(lpOutput, folder_.Path())};
     }
 
     // 60 x 40: grey with a black top left corner of 20 x 13.
@@ -139,7 +139,7 @@ protected:
 
 TEST_F(QueueDefaultsTest, OurPageComesOutAsLpPrintsTheImage)
 {
-    const fs::path tiff = folder_.path() / "image.tif";
+    const fs::path tiff = folder_.Path() / "image.tif";
     const TBitmap image = Image();
     WriteRgbTiff(tiff, 60, 40, std::vector<std::uint32_t>(image.Pixels(), image.Pixels() + 60 * 40));
 

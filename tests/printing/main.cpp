@@ -1,4 +1,5 @@
 // The printing tests need a QGuiApplication: QPrinter refuses to work without one.
+#include "PrintSystemTest.h"
 #include "TiffLoader.h"
 
 #include <QGuiApplication>
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     SilenceTiffMessages();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new SharedPrintSystemEnd);
     return RUN_ALL_TESTS();
 }

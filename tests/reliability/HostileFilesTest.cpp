@@ -5,7 +5,7 @@
 #include "Bounded.h"
 #include "CollectFiles.h"
 #include "Exception.h"
-#include "HostileTiff.h"
+#include "HandMadeTiff.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 
@@ -74,7 +74,7 @@ fs::path Write(const TempFolder& folder, const std::vector<std::uint8_t>& bytes)
 TiffLayout Ramp(const std::function<void(std::vector<TiffField>&)>& change = {},
                 NextDirectory next = NextDirectory::None)
 {
-    auto fields = GreyRampFields(16, 16, 4);
+    auto fields = GreyFields(16, 16, 4);
     if (change)
         change(fields);
     return BuildTiff(fields, GreyRampData(16, 16), next);
@@ -84,7 +84,7 @@ TiffLayout Ramp(const std::function<void(std::vector<TiffField>&)>& change = {},
 std::function<fs::path(const TempFolder&)> Claiming(std::uint32_t width, std::uint32_t height)
 {
     return [=](const TempFolder& folder) {
-        auto fields = GreyRampFields(16, 16, 16);
+        auto fields = GreyFields(16, 16, 16);
         SetField(fields, {256, kLong, {width}});
         SetField(fields, {257, kLong, {height}});
         SetField(fields, {278, kLong, {height}});
@@ -125,7 +125,7 @@ std::function<fs::path(const TempFolder&)> PackBitsRamp(std::vector<std::uint32_
             for (std::uint32_t x = 0; x < 16; ++x)
                 data.push_back(GreyRamp(x, y));
         }
-        auto fields = GreyRampFields(16, 16, 4);
+        auto fields = GreyFields(16, 16, 4);
         SetField(fields, {259, kShort, {32773}});
         SetField(fields, {273, kLong, {0, 68, 136, 204}, true});
         SetField(fields, {279, kLong, counts});
@@ -150,7 +150,7 @@ std::function<fs::path(const TempFolder&)> ChangedAfterListing(const std::functi
     return [=](const TempFolder& folder) {
         const fs::path path = Write(folder, Ramp().bytes);
         std::vector<std::string> listed;
-        CollectFiles(listed, folder.path().string(), "*.tif", false);
+        CollectFiles(listed, folder.Path().string(), "*.tif", false);
         if (listed != std::vector<std::string>{path.string()})
             throw std::runtime_error("the listing did not show a.tif");
         change(path);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileFilesWhileChanging, FileRewrittenDuringLoadsNeverCrashes)
 {
     TempFolder folder;
-    const std::vector<std::uint8_t> whole = BuildTiff(GreyRampFields(256, 256, 16), GreyRampData(256, 256)).bytes;
+    const std::vector<std::uint8_t> whole = BuildTiff(GreyFields(256, 256, 16), GreyRampData(256, 256)).bytes;
     const fs::path path = folder / "a.tif";
     WriteFileBytes(path, whole);
     const BoundedOutcome outcome = RunBounded(

@@ -5,7 +5,7 @@
 #include "Bounded.h"
 #include "Exception.h"
 #include "MemoryCgroup.h"
-#include "MemoryGuard.h"
+#include "CheckTransferMemory.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 

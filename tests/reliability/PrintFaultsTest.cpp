@@ -6,6 +6,7 @@
 #include "Bounded.h"
 #include "CupsPrinter.h"
 #include "Exception.h"
+#include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
 #include "TiffFixtures.h"
@@ -67,25 +68,17 @@ constexpr int kCompleted = 9;
 
 class PrintFaults : public ::testing::TestWithParam<PrintFault> {
 protected:
-    PrintFaults()
-    {
-        fs::create_directory(folder_ / "tmp");
-        setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
-        cups_.AddQueue(kQueue, PrivateCups::Model::Letter600dpi);
-        cups_.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
-        cups_.SetDefault("Office-A4");
-    }
+    PrintFaults() { cups_.AddTestQueues("Office-A4"); }
     ~PrintFaults() override
     {
         if (mounted_)
-            umount2((folder_ / "tmp").c_str(), MNT_DETACH);
-        unsetenv("TMPDIR");
+            umount2(temp_.Path().c_str(), MNT_DETACH);
     }
 
     // A file system of one page over the temp folder: a page's job file fills it.
     bool MountFullTempFolder()
     {
-        mounted_ = mount("tmpfs", (folder_ / "tmp").c_str(), "tmpfs", 0, "size=4k") == 0;
+        mounted_ = mount("tmpfs", temp_.Path().c_str(), "tmpfs", 0, "size=4k") == 0;
         return mounted_;
     }
 
@@ -116,14 +109,6 @@ protected:
             if (entry.path().filename().string().rfind('d', 0) == 0)
                 whole += WholePdf(entry.path()) ? 1 : 0;
         return whole;
-    }
-
-    std::vector<std::string> TempFiles() const
-    {
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(folder_ / "tmp"))
-            files.push_back(entry.path().filename().string());
-        return files;
     }
 
     // The states of all jobs, once they equal `expected` or after a bound of 30 s.
@@ -166,6 +151,7 @@ protected:
 
     TempFolder folder_;
     PrivateCups cups_;
+    JobTempFolder temp_{folder_.Path()};
     std::chrono::steady_clock::time_point faultAt_;
     bool mounted_ = false;
 };
@@ -218,7 +204,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
     EXPECT_LT(afterFault, 20s) << "the run must end within a bound after the fault";
     EXPECT_EQ(window.Progress(), 100);
     EXPECT_FALSE(printer.Printing()) << "no document may stay open";
-    EXPECT_EQ(TempFiles(), std::vector<std::string>{}) << "no temp file may stay behind";
+    EXPECT_EQ(temp_.TempFiles(), std::vector<std::string>{}) << "no temp file may stay behind";
     EXPECT_EQ(SpooledDocuments(), row.documents);
     if (cups_.Running()) {
         EXPECT_EQ(SettledStates(row.jobStates), row.jobStates);

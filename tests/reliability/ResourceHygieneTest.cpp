@@ -2,6 +2,7 @@
 // file descriptors and the resident memory are back at their level before the run.
 #include "Bounded.h"
 #include "CupsPrinter.h"
+#include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
 #include "TiffFixtures.h"
@@ -42,9 +43,8 @@ Usage Measure()
 TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
 {
     TempFolder folder;
-    fs::create_directory(folder / "tmp");
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
     PrivateCups cups;
+    const JobTempFolder temp(folder.Path());
     cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
     cups.SetDefault("Office-A4");
 
@@ -91,7 +91,6 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
     }
     EXPECT_EQ(cups.Jobs().size(), 205u);
     EXPECT_TRUE(fs::is_empty(folder / "tmp"));
-    unsetenv("TMPDIR");
 }
 
 }  // namespace

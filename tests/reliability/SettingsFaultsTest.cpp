@@ -50,13 +50,14 @@ std::string Garbage()
     return bytes;
 }
 
-// About 100 MB of comment lines, with text before and after them.
-void WriteHundredMegabytes(const fs::path& path, const std::string& before, const std::string& after)
+// Comment lines just past the 1 MiB the program reads of a settings file, with text
+// before and after them: what follows them lies beyond that MiB.
+void WriteOverAMebibyte(const fs::path& path, const std::string& before, const std::string& after)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << before;
     const std::string line = "; " + std::string(97, 'x') + "\n";
-    for (int i = 0; i < 1'000'000; ++i)
+    for (std::uint64_t written = 0; written <= MiB; written += line.size())
         out << line;
     out << after;
 }
@@ -103,7 +104,7 @@ std::string Fingerprint(const fs::path& path)
 std::set<std::string> Names(const TempFolder& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
         names.insert(entry.path().filename().string());
     return names;
 }
@@ -152,10 +153,10 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
 {
     const SettingsFault& row = GetParam();
     TempFolder folder;
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
     row.make(folder);
-    const std::string path = SettingsPath(folder.path().string());
+    const std::string path = SettingsPath(folder.Path().string());
     const std::string before = Fingerprint(FileIn(folder));
     struct stat statBefore {};
     ::stat(FileIn(folder).c_str(), &statBefore);
@@ -179,7 +180,7 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
             return report;
         },
         row.timeBound, row.limits);
-    fs::permissions(folder.path(), fs::perms::owner_all);  // for the clean-up of a read-only folder
+    fs::permissions(folder.Path(), fs::perms::owner_all);  // for the clean-up of a read-only folder
 
     ASSERT_TRUE(outcome.Returned()) << outcome.Describe();
     RecordProperty("milliseconds", int(outcome.elapsed.count()));
@@ -217,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempFolder& f) { WriteText(FileIn(f), Garbage() + "\n[Printer]\nPrinter=2\n" + Garbage()); },
                       kStored, kSaved, [] { return Garbage() + "\n[Printer]\nPrinter=2\n" + Garbage(); }},
         // Only the first MiB of a file is read; a file larger than that is not rewritten.
-        SettingsFault{"hundred_megabytes_key_at_the_end",
-                      [](const TempFolder& f) { WriteHundredMegabytes(FileIn(f), "", "[Printer]\nPrinter=2\n"); },
+        SettingsFault{"over_a_mebibyte_key_at_the_end",
+                      [](const TempFolder& f) { WriteOverAMebibyte(FileIn(f), "", "[Printer]\nPrinter=2\n"); },
                       kDefault, kCannotWrite},
-        SettingsFault{"hundred_megabytes_key_first",
-                      [](const TempFolder& f) { WriteHundredMegabytes(FileIn(f), "[Printer]\nPrinter=2\n", ""); },
+        SettingsFault{"over_a_mebibyte_key_first",
+                      [](const TempFolder& f) { WriteOverAMebibyte(FileIn(f), "[Printer]\nPrinter=2\n", ""); },
                       kStored, kCannotWrite},
         SettingsFault{"key_without_equals_sign", [](const TempFolder& f) { WriteText(FileIn(f), "[Printer]\nPrinter\n"); },
                       kDefault, kSaved, [] { return std::string("[Printer]\nPrinter\nPrinter=1\n"); }},
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempFolder& f) {
                           WriteText(FileIn(f), "[Printer]\nPrinter=0x2\n");
                           fs::permissions(FileIn(f), fs::perms::all);
-                          fs::permissions(f.path(), fs::perms::all);
+                          fs::permissions(f.Path(), fs::perms::all);
                       },
                       kStored, kSaved, [] { return std::string("[Printer]\nPrinter=2\n"); }, AsNobody(), true},
         SettingsFault{"disk_full",

@@ -6,6 +6,7 @@
 #include "CupsPrinter.h"
 #include "Exception.h"
 #include "NoiseBitmap.h"
+#include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "TiffFixtures.h"
 
@@ -42,9 +43,8 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
 {
     const BrokenUpload& row = GetParam();
     TempFolder folder;
-    fs::create_directory(folder / "tmp");
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
     PrivateCups cups;
+    const JobTempFolder temp(folder.Path());
     // A name as printer setups make them, longer than a string keeps without memory
     // of its own.
     const std::string queue = "Brother_HL_L2350DW_series";
@@ -83,7 +83,6 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     }
     EXPECT_FALSE(printer.Printing());
     EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the temp file goes on this path too";
-    unsetenv("TMPDIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -372,6 +372,13 @@ void PrivateCups::DeleteQueue(const std::string& name)
     models_.erase(name);
 }
 
+void PrivateCups::AddTestQueues(const std::string& defaultQueue)
+{
+    AddQueue("Generic-PDF", Model::Letter600dpi);
+    AddQueue("Office-A4", Model::A4300dpi);
+    SetDefault(defaultQueue);
+}
+
 void PrivateCups::SetDefault(const std::string& name)
 {
     RunTool({"lpadmin", "-h", Server(), "-d", name});

@@ -8,7 +8,7 @@
 //   PrivateCups cups;                                   // scheduler running, no queues
 //   cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
 //   cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
-//   cups.SetDefault("Generic-PDF");
+//   cups.SetDefault("Generic-PDF");                     // or all three: AddTestQueues("Generic-PDF")
 //   ... print ...
 //   auto jobs = cups.Jobs();                            // read back what arrived
 //
@@ -67,6 +67,9 @@ public:
     std::string LoopbackServer() const;
 
     void AddQueue(const std::string& name, Model model);
+    // The two queues most tests print to, "Generic-PDF" (Letter600dpi) and "Office-A4"
+    // (A4300dpi), with defaultQueue, one of them, as the default.
+    void AddTestQueues(const std::string& defaultQueue);
     // A queue whose backend keeps every job's final output (what a printer would
     // receive) in the file Output(job id).
     void AddQueueKeepingOutput(const std::string& name, Model model);

@@ -121,18 +121,6 @@ void WritePage(TIFF* tif, const TiffImage& image)
     Check(TIFFWriteDirectory(tif) == 1, "directory");
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v)
-{
-    out[at] = std::uint8_t(v);
-    out[at + 1] = std::uint8_t(v >> 8);
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = std::uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff)
@@ -162,58 +150,6 @@ void WriteRgbTiff(const std::filesystem::path& path, std::uint32_t width, std::u
         image.samples.insert(image.samples.end(), {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF});
     }
     WriteTiff(path, image);
-}
-
-std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
-                                           const std::vector<std::uint8_t>& pixels)
-{
-    const std::uint64_t stripBytes = std::uint64_t(width) * rowsPerStrip;
-    const std::uint32_t strips = height == 0 ? 1 : std::uint32_t((std::uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip);
-    const std::size_t ifd = 8;
-    const std::uint16_t entries = 9;
-    const std::size_t arrays = ifd + 2 + entries * 12 + 4;
-    const std::size_t arrayBytes = strips > 1 ? std::size_t(strips) * 4 : 0;
-    const std::size_t data = arrays + 2 * arrayBytes;
-
-    std::vector<std::uint8_t> out(data, 0);
-    out[0] = out[1] = 'I';
-    PutU16(out, 2, 42);
-    PutU32(out, 4, ifd);
-    PutU16(out, ifd, entries);
-    std::size_t at = ifd + 2;
-    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
-        PutU16(out, at, tag);
-        PutU16(out, at + 2, type);
-        PutU32(out, at + 4, count);
-        if (type == 3 && count == 1)
-            PutU16(out, at + 8, std::uint16_t(value));
-        else
-            PutU32(out, at + 8, value);
-        at += 12;
-    };
-    const std::uint16_t shortType = 3;
-    const std::uint16_t longType = 4;
-    const auto clamp = [](std::uint64_t v) { return std::uint32_t(v > 0xFFFFFFFFu ? 0xFFFFFFFFu : v); };
-    const std::uint64_t total = std::uint64_t(width) * height;
-    entry(256, longType, 1, width);
-    entry(257, longType, 1, height);
-    entry(258, shortType, 1, 8);
-    entry(259, shortType, 1, COMPRESSION_NONE);
-    entry(262, shortType, 1, PHOTOMETRIC_MINISBLACK);
-    entry(273, longType, strips, strips > 1 ? std::uint32_t(arrays) : std::uint32_t(data));
-    entry(277, shortType, 1, 1);
-    entry(278, longType, 1, rowsPerStrip);
-    entry(279, longType, strips, strips > 1 ? std::uint32_t(arrays + arrayBytes) : clamp(total));
-    PutU32(out, at, 0);  // no further directory
-    if (strips > 1) {
-        for (std::uint32_t i = 0; i < strips; ++i) {
-            const std::uint64_t start = i * stripBytes;
-            PutU32(out, arrays + 4 * i, clamp(data + start));
-            PutU32(out, arrays + arrayBytes + 4 * i, clamp(std::min(stripBytes, total - start)));
-        }
-    }
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)

@@ -1,6 +1,7 @@
 #pragma once
-// TIFF files the tests write themselves, with libtiff's writer or byte by byte, and the
-// file helpers around them: whole files as bytes, a temp folder.
+// TIFF files the tests write themselves with libtiff's writer (byte by byte:
+// HandMadeTiff.h), and the file helpers around them: whole files as bytes, a temp
+// folder.
 #include <tiffio.h>
 
 #include <cstdint>
@@ -47,13 +48,6 @@ struct TiffImage {
 void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff = false);
 void WriteTiff(const std::filesystem::path& path, const TiffImage& image, bool bigTiff = false);
 
-// A classic little-endian TIFF made byte by byte, for files libtiff's writer refuses
-// to make: 8-bit grey of the claimed width x height, the directory right after the
-// header, then one strip per rowsPerStrip rows cut from pixels (which may hold far
-// fewer bytes than the size claims; missing strips point at the end of the file).
-std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
-                                           const std::vector<std::uint8_t>& pixels);
-
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 // The file's bytes as a string; empty when it cannot be read (a file never written).
 std::string ReadFileText(const std::filesystem::path& path);
@@ -66,7 +60,7 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:

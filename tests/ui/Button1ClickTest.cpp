@@ -45,11 +45,11 @@ TEST_F(Button1ClickTest, ChosenFolderIsShownAndItsTiffFilesListedUnchecked)
         Touch(first / name);
     std::filesystem::create_directory(first / "sub.tif");
 
-    watcher.AnswerFolder(Path(first.path()));
+    watcher.AnswerFolder(Path(first.Path()));
     form.Button1->click();
 
-    EXPECT_EQ(form.Label1->text(), Path(first.path()));
-    const QString prefix = Path(first.path()) + QLatin1Char('/');
+    EXPECT_EQ(form.Label1->text(), Path(first.Path()));
+    const QString prefix = Path(first.Path()) + QLatin1Char('/');
     QStringList entries = Entries();
     entries.sort();
     EXPECT_EQ(entries, (QStringList{prefix + "B.TIF", prefix + "a.tif", prefix + "c d.tiff",
@@ -67,28 +67,28 @@ TEST_F(Button1ClickTest, SecondChoiceReplacesEntriesAndMarksAndCancelKeepsThem)
     Touch(first / "one.tif");
     Touch(first / "two.tif");
     Touch(second / "three.tif");
-    watcher.AnswerFolder(Path(first.path()));
+    watcher.AnswerFolder(Path(first.Path()));
     form.Button1->click();
     ASSERT_EQ(form.JvCheckListBox1->count(), 2);
     form.JvCheckListBox1->SetChecked(0, true);
     form.JvCheckListBox1->SetChecked(1, true);
 
-    watcher.AnswerFolder(Path(second.path()));
+    watcher.AnswerFolder(Path(second.Path()));
     form.Button1->click();
-    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(form.Label1->text(), Path(second.Path()));
     EXPECT_EQ(Entries(), QStringList{Path(second / "three.tif")});
     EXPECT_EQ(CheckedCount(), 0);
     form.JvCheckListBox1->SetChecked(0, true);
 
     watcher.AnswerFolder(std::nullopt);
     form.Button1->click();
-    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(form.Label1->text(), Path(second.Path()));
     EXPECT_EQ(Entries(), QStringList{Path(second / "three.tif")});
     EXPECT_EQ(CheckedCount(), 1);
 
     ASSERT_EQ(watcher.FolderDialogs().size(), 3u);
-    EXPECT_EQ(watcher.FolderDialogs()[1].openedIn, Path(first.path()));
-    EXPECT_EQ(watcher.FolderDialogs()[2].openedIn, Path(second.path()));
+    EXPECT_EQ(watcher.FolderDialogs()[1].openedIn, Path(first.Path()));
+    EXPECT_EQ(watcher.FolderDialogs()[2].openedIn, Path(second.Path()));
     EXPECT_TRUE(watcher.Boxes().empty());
 }
 
@@ -96,11 +96,11 @@ TEST_F(Button1ClickTest, FolderWithoutTiffFilesLeavesAnEmptyList)
 {
     Touch(first / "a.tif");
     Touch(second / "readme.txt");
-    watcher.AnswerFolder(Path(first.path()));
+    watcher.AnswerFolder(Path(first.Path()));
     form.Button1->click();
-    watcher.AnswerFolder(Path(second.path()));
+    watcher.AnswerFolder(Path(second.Path()));
     form.Button1->click();
-    EXPECT_EQ(form.Label1->text(), Path(second.path()));
+    EXPECT_EQ(form.Label1->text(), Path(second.Path()));
     EXPECT_EQ(form.JvCheckListBox1->count(), 0);
 }
 

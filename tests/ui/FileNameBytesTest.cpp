@@ -26,10 +26,10 @@ TEST(FileNameBytes, LatinOneNameIsListedWithTheReplacementCharacterAndPreviews)
     ModalWatcher watcher;
     TForm1 form;
     watcher.ForgetBoxes();  // the start's note on the missing printer
-    watcher.AnswerFolder(QString::fromStdString(folder.path().string()));
+    watcher.AnswerFolder(QString::fromStdString(folder.Path().string()));
     form.Button1->click();
 
-    const QString prefix = QString::fromStdString(folder.path().string()) + QLatin1Char('/');
+    const QString prefix = QString::fromStdString(folder.Path().string()) + QLatin1Char('/');
     const QString shownLatin1 = prefix + QStringLiteral("M\uFFFDrz.tif");
     const QString shownUtf8 = prefix + QStringLiteral("Mai \u00FC.tif");
     ASSERT_EQ(form.JvCheckListBox1->count(), 2);

@@ -1,4 +1,5 @@
 #include "CheckList.h"
+#include "HandMadeTiff.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"

@@ -1,4 +1,4 @@
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@ struct PreviewCase {
     Rect expected;
 };
 
-class PreviewFitTable : public testing::TestWithParam<PreviewCase> {};
+class PreviewRectTable : public testing::TestWithParam<PreviewCase> {};
 
-TEST_P(PreviewFitTable, ShrinksToFitAndCentres)
+TEST_P(PreviewRectTable, ShrinksToFitAndCentres)
 {
     const auto& c = GetParam();
     EXPECT_EQ(PreviewRect(c.w, c.h, 273, 233), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(View273x233, PreviewFitTable, testing::Values(
+INSTANTIATE_TEST_SUITE_P(View273x233, PreviewRectTable, testing::Values(
     PreviewCase{100, 50, {86, 91, 186, 141}},      // smaller: own size, centred
     PreviewCase{273, 233, {0, 0, 273, 233}},       // exactly the view
     PreviewCase{2000, 1000, {0, 48, 273, 184}},    // wider than tall: width first

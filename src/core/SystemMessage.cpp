@@ -1,7 +1,5 @@
 #include "SystemMessage.h"
 
-#include "PrinterErrors.h"
-
 #include <cerrno>
 
 namespace {

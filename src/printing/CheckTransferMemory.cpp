@@ -1,9 +1,9 @@
-#include "MemoryGuard.h"
+#include "CheckTransferMemory.h"
 
 #include "AvailableMemory.h"
 #include "Exception.h"
-#include "ImageForPdf.h"
-#include "PrinterErrors.h"
+#include "ImageLimits.h"
+#include "SystemMessage.h"
 
 void CheckTransferMemory(std::uint64_t pixels)
 {

@@ -1,4 +1,4 @@
-#include "HostileTiff.h"
+#include "HandMadeTiff.h"
 
 #include <algorithm>
 
@@ -19,6 +19,11 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 std::size_t TypeSize(TiffType type)
 {
     return type == kShort ? 2 : 4;
+}
+
+std::uint32_t Clamp32(std::uint64_t v)
+{
+    return std::uint32_t(std::min<std::uint64_t>(v, 0xFFFFFFFFu));
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ TiffLayout BuildTiff(std::vector<TiffField> fields, const std::vector<std::uint8
         }
         for (std::uint32_t v : f.values) {
             if (f.dataRelative)
-                v += std::uint32_t(layout.data);
+                v = Clamp32(std::uint64_t(v) + layout.data);
             if (f.type == kShort) {
                 Put16(out, at, v);
                 at += 2;
@@ -91,13 +96,17 @@ std::vector<std::uint8_t> GreyRampData(std::uint32_t width, std::uint32_t height
     return data;
 }
 
-std::vector<TiffField> GreyRampFields(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip)
+std::vector<TiffField> GreyFields(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip)
 {
+    const std::uint64_t stripBytes = std::uint64_t(width) * rowsPerStrip;
+    const std::uint64_t total = std::uint64_t(width) * height;
+    const std::uint64_t strips = height == 0 ? 1 : (std::uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip;
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> counts;
-    for (std::uint32_t y = 0; y < height; y += rowsPerStrip) {
-        offsets.push_back(y * width);
-        counts.push_back(std::min(rowsPerStrip, height - y) * width);
+    for (std::uint64_t i = 0; i < strips; ++i) {
+        const std::uint64_t start = i * stripBytes;
+        offsets.push_back(Clamp32(start));
+        counts.push_back(Clamp32(std::min(stripBytes, total - std::min(start, total))));
     }
     return {
         {256, kLong, {width}},
@@ -110,6 +119,12 @@ std::vector<TiffField> GreyRampFields(std::uint32_t width, std::uint32_t height,
         {278, kLong, {rowsPerStrip}},
         {279, kLong, counts},             // StripByteCounts
     };
+}
+
+std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                                           const std::vector<std::uint8_t>& pixels)
+{
+    return BuildTiff(GreyFields(width, height, rowsPerStrip), pixels).bytes;
 }
 
 void SetField(std::vector<TiffField>& fields, TiffField field)

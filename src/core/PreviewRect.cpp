@@ -1,4 +1,4 @@
-#include "PreviewFit.h"
+#include "PreviewRect.h"
 
 Rect PreviewRect(std::uint32_t width, std::uint32_t height, int viewWidth, int viewHeight)
 {

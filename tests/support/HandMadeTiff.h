@@ -3,8 +3,8 @@
 // libtiff's writer would never make: any tag value, any count, any offset.
 //
 // Layout: header (8 bytes), the one directory, its out-of-line values, then the image
-// data. Offsets into the image data are written relative to its start (DataRelative)
-// and fixed up when the file is built.
+// data. Offsets into the image data are written relative to its start (dataRelative)
+// and fixed up when the file is built; one that would pass 2^32 - 1 is written as that.
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +33,22 @@ enum class NextDirectory {
 TiffLayout BuildTiff(std::vector<TiffField> fields, const std::vector<std::uint8_t>& data,
                      NextDirectory next = NextDirectory::None);
 
-// An 8-bit grey ramp of width x height, one strip per rowsPerStrip rows, no
-// compression; sample (x, y) is GreyRamp(x, y).
+// The fields of an 8-bit grey image of width x height, black at zero, no compression,
+// one strip per rowsPerStrip rows (one strip when height is 0), the strips one after
+// the other from the start of the image data. Byte counts and offsets beyond 32 bits
+// are written as 2^32 - 1.
+std::vector<TiffField> GreyFields(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip);
+
+// An 8-bit grey ramp of width x height, for GreyFields; sample (x, y) is GreyRamp(x, y).
 std::uint8_t GreyRamp(std::uint32_t x, std::uint32_t y);
-std::vector<TiffField> GreyRampFields(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip);
 std::vector<std::uint8_t> GreyRampData(std::uint32_t width, std::uint32_t height);
+
+// The bytes of an 8-bit grey TIFF of the claimed width x height with pixels as its
+// image data (GreyFields), for files libtiff's writer refuses to make: pixels may hold
+// far fewer bytes than the size claims, and strips past their end point beyond the
+// end of the file.
+std::vector<std::uint8_t> HandMadeGreyTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                                           const std::vector<std::uint8_t>& pixels);
 
 // Replaces (or adds) the field with tag.
 void SetField(std::vector<TiffField>& fields, TiffField field);

@@ -1,0 +1,23 @@
+#pragma once
+// A temp folder of the test's own for what Qt and the printer object write while they
+// print: TMPDIR points at it while the object lives, so a job file left behind shows.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class JobTempFolder {
+public:
+    // Makes the folder "tmp" in parent (which outlives the object) and points TMPDIR at it.
+    explicit JobTempFolder(const std::filesystem::path& parent);
+    // Unsets TMPDIR; the folder goes with its parent.
+    ~JobTempFolder();
+    JobTempFolder(const JobTempFolder&) = delete;
+    JobTempFolder& operator=(const JobTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The names of the files left in it.
+    std::vector<std::string> TempFiles() const;
+
+private:
+    std::filesystem::path path_;
+};

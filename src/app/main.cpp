@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "Program.h"
 #include "TiffLoader.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    TForm1 Form1;
-    Form1.show();
+    Program program;
+    program.Form().show();
     return QApplication::exec();
 }

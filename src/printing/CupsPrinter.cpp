@@ -57,6 +57,8 @@ private:
 
 CupsPrinter::CupsPrinter() = default;
 
+CupsPrinter::CupsPrinter(WorkRunner& runner) : runner_(&runner) {}
+
 CupsPrinter::~CupsPrinter()
 {
     // Never finished, so never sent: a page drawn only in part is as good as a failed

@@ -30,6 +30,7 @@
 //   the system's message                              the temp file cannot be written
 #include "JobOptions.h"
 #include "Printer.h"
+#include "PrinterChoice.h"
 #include "Rect.h"
 #include "WorkRunner.h"
 
@@ -42,9 +43,11 @@
 
 class PrintDocument;
 
-class CupsPrinter : public Printer {
+class CupsPrinter : public Printer, public PrinterChoice {
 public:
     CupsPrinter();
+    // With its long work run through runner (see SetWorkRunner).
+    explicit CupsPrinter(WorkRunner& runner);
     // A document still open is dropped, as a failed one is: nothing half-drawn reaches
     // the printer, and its temp file is removed.
     ~CupsPrinter() override;
@@ -89,12 +92,12 @@ public:
     QPrinter& Device();
     // A copy of the device settings held, for the print dialog to work on: whatever is
     // chosen there changes nothing here until AdoptDialogChoice takes it.
-    std::unique_ptr<QPrinter> DialogSettings();
+    std::unique_ptr<QPrinter> DialogSettings() override;
     // The printer chosen in the print dialog (on a DialogSettings copy) becomes the
     // current one, with the settings set there. It takes the position of its name in
     // Printers, or a new entry "<name> an <device URI>" appended to the list. Refused
     // with "Druckvorgang läuft" while a document is open: nothing changes then.
-    void AdoptDialogChoice(std::unique_ptr<QPrinter> choice);
+    void AdoptDialogChoice(std::unique_ptr<QPrinter> choice) override;
 
     // The current printer's resolution in dots per inch (selects the default printer
     // when none is chosen).

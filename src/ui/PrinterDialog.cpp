@@ -1,6 +1,6 @@
 #include "PrinterDialog.h"
 
-#include "CupsPrinter.h"
+#include "PrinterChoice.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,7 +9,7 @@ PrinterDialog::PrinterDialog(QWidget* parent) : QObject(parent), parent_(parent)
 
 PrinterDialog::~PrinterDialog() = default;
 
-bool PrinterDialog::Execute(CupsPrinter& printer)
+bool PrinterDialog::Execute(PrinterChoice& printer)
 {
     choice_.reset();
     std::unique_ptr<QPrinter> settings = printer.DialogSettings();

@@ -5,7 +5,7 @@
 
 class QPrinter;
 class QWidget;
-class CupsPrinter;
+class PrinterChoice;
 
 // The print dialog behind "wählen" beside "Drucker:": Qt's print dialog opened on the
 // printer object's current printer and settings. Only the whole document can be
@@ -19,7 +19,7 @@ public:
     // Runs the dialog on a copy of the printer object's settings, so that a document
     // open meanwhile is not touched; true when the user confirmed it. The choice is
     // then in TakeChoice for the printer object to adopt.
-    bool Execute(CupsPrinter& printer);
+    bool Execute(PrinterChoice& printer);
     // The settings of the last confirmed dialog (null when there are none).
     std::unique_ptr<QPrinter> TakeChoice();
 

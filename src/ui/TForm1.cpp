@@ -4,7 +4,8 @@
 #include "BitmapImage.h"
 #include "CheckList.h"
 #include "CollectFiles.h"
-#include "CupsPrinter.h"
+#include "Printer.h"
+#include "PrinterChoice.h"
 #include "ErrorBox.h"
 #include "FolderDialog.h"
 #include "FormPrintRun.h"
@@ -12,10 +13,10 @@
 #include "PreviewPicture.h"
 #include "PrinterDialog.h"
 #include "Settings.h"
-#include "SettingsLocation.h"
 #include "TiffLoader.h"
 #include "WaitCursor.h"
 #include "WindowFont.h"
+#include "WorkRunner.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -114,31 +116,15 @@ QCheckBox* PlaceSwitch(QWidget* form, const char* name, int left, int top, int w
 
 }
 
-TForm1::TForm1(CupsPrinter& printer, std::string settingsPath, QWidget* parent)
-    : TForm1(nullptr, &printer, std::move(settingsPath), parent)
-{
-}
-
-TForm1::TForm1(QWidget* parent)
-    : TForm1(std::make_unique<CupsPrinter>(), nullptr, SettingsPathOfThisProgram(), parent)
-{
-}
-
-TForm1::~TForm1()
-{
-    printer_.SetWorkRunner(CallingThreadRunner());  // the printer object may outlive the window
-}
-
-TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath,
+TForm1::TForm1(Printer& printer, PrinterChoice& choice, WorkRunner& runner, std::string settingsPath,
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      ownPrinter_(std::move(ownPrinter)),
-      printer_(printer ? *printer : *ownPrinter_),
+      printer_(printer),
+      choice_(choice),
+      runner_(runner),
       settingsPath_(std::move(settingsPath))
 {
-    // The window stays responsive while a page is drawn and handed to the print system.
-    printer_.SetWorkRunner(offThread_);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvadel"));
     move(192, 114);
@@ -159,6 +145,8 @@ TForm1::TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, st
     Button1->setFocus(Qt::OtherFocusReason);
     Run(&TForm1::FormCreate);
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::CreateControls()
 {
@@ -275,7 +263,7 @@ void TForm1::JvCheckListBox1Click()
     WaitCursor busy;
     QImage picture;
     QImage fitted;
-    offThread_.Run(
+    runner_.Run(
         [&] {
             TBitmap bitmap;
             LoadTiffBitmap(fileName, bitmap);
@@ -290,16 +278,16 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
-    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1}, offThread_);
+    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1}, runner_);
     PrintCheckedFiles(window, printer_);
 }
 
 void TForm1::Button3Click()
 {
     printer_.PrinterIndex();  // without a default printer: the error, and no dialog
-    if (!PrintDialog1->Execute(printer_))
+    if (!PrintDialog1->Execute(choice_))
         return;
-    printer_.AdoptDialogChoice(PrintDialog1->TakeChoice());  // refused while a document is open
+    choice_.AdoptDialogChoice(PrintDialog1->TakeChoice());  // refused while a document is open
     Label2->setText(QString::fromStdString(PrinterLineOf(printer_)));
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-#include "OffWindowThread.h"
-
 #include <QWidget>
 
-#include <memory>
 #include <string>
 
 class FolderDialog;
@@ -14,18 +11,20 @@ class QLabel;
 class QPushButton;
 class PreviewPicture;
 class PrinterDialog;
-class CupsPrinter;
+class Printer;
+class PrinterChoice;
+class WorkRunner;
 
 // The program's one window: the folder, the file list with its preview, the printer
 // and the print options. Every handler runs inside the error box's guard.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // The window on printer, remembering it in the settings file at settingsPath.
-    TForm1(CupsPrinter& printer, std::string settingsPath, QWidget* parent = nullptr);
-    // The window on a printer object of its own, with the program's Settings.ini
-    // (beside the executable, or the user's own for an installed copy).
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window on a printer object (choice: the same object, as the print dialog
+    // works with it), remembering the printer in the settings file at settingsPath;
+    // long work runs through runner, which the printer object uses too.
+    TForm1(Printer& printer, PrinterChoice& choice, WorkRunner& runner, std::string settingsPath,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     QLabel* Label1;
@@ -58,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TForm1(std::unique_ptr<CupsPrinter> ownPrinter, CupsPrinter* printer, std::string settingsPath, QWidget* parent);
     void CreateControls();
     // Names and descriptions for assistive technology; no caption changes.
     void NameControls();
@@ -66,8 +64,8 @@ private:
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
-    OffWindowThread offThread_;  // decoding, drawing and sending wait here
-    std::unique_ptr<CupsPrinter> ownPrinter_;
-    CupsPrinter& printer_;
+    Printer& printer_;
+    PrinterChoice& choice_;
+    WorkRunner& runner_;  // decoding, drawing and sending wait here
     std::string settingsPath_;
 };

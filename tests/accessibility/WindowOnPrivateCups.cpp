@@ -4,7 +4,7 @@
 // standard input closes, prints "jobs N" (the jobs the print system received) and ends.
 // Any message box is recorded and dismissed as in the tests, and printed as "box TEXT".
 #include "CheckList.h"
-#include "CupsPrinter.h"
+#include "Program.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
@@ -32,8 +32,8 @@ int main(int argc, char** argv)
     const char* names[] = {"rot.tif", "gruen.tif", "blau.tif"};
 
     ModalWatcher watcher;
-    CupsPrinter printer;
-    TForm1 form(printer, (folder / "Settings.ini").string());
+    Program program((folder / "Settings.ini").string());
+    TForm1& form = program.Form();
     form.Label1->setText(QString::fromStdString(folder.Path().string()));
     for (int i = 0; i < 3; ++i) {
         WriteRgbTiff(folder / names[i], 8, 8, std::vector<std::uint32_t>(64, colours[i]));

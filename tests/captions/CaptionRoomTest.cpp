@@ -3,6 +3,7 @@
 // QT_ENABLE_HIGHDPI_SCALING), so ctest runs this program once per setting.
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
+#include "Program.h"
 #include "TForm1.h"
 
 #include <QCheckBox>
@@ -105,7 +106,8 @@ protected:
     }
 
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
 };
 
 // Guards the table: the setting of this run really reaches the window.

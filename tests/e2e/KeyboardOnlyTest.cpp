@@ -1,7 +1,7 @@
 // The whole program by keyboard alone: every key goes to the widget that has the focus,
 // as a user without a mouse would press it, the dialogs' included.
 #include "CheckList.h"
-#include "CupsPrinter.h"
+#include "Program.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
@@ -90,8 +90,8 @@ TEST(KeyboardOnly, FolderPrinterTicksAndPrintWithoutAMouse)
         WriteRgbTiff(folder / "scans" / name, 8, 8, std::vector<std::uint32_t>(64, 0x808080u));
 
     DialogKeys keys;
-    CupsPrinter printer;
-    TForm1 form(printer, (folder / "Settings.ini").string());
+    Program program((folder / "Settings.ini").string());
+    TForm1& form = program.Form();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_EQ(Focused(), QStringLiteral("Button1"));

@@ -11,11 +11,12 @@ ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
 
 void ProgramTest::Start()
 {
-    form.reset();
-    printer = std::make_unique<CupsPrinter>();
-    form = std::make_unique<TForm1>(*printer, settingsPath);
+    program.reset();
+    program = std::make_unique<Program>(settingsPath);
+    printer = &program->PrinterObject();
+    form = &program->Form();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
 }
 
 std::string ProgramTest::Image(const std::string& name, std::uint32_t width, std::uint32_t height,

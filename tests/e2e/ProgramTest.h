@@ -7,6 +7,7 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -59,6 +60,7 @@ protected:
     TempFolder folder;
     std::string settingsPath;
     ModalWatcher watcher;
-    std::unique_ptr<CupsPrinter> printer;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Program> program;
+    CupsPrinter* printer = nullptr;  // the program's
+    TForm1* form = nullptr;
 };

@@ -2,6 +2,7 @@
 // documentation (scripts/window-picture runs it). Any message box the start shows is
 // dismissed as in the tests.
 #include "ModalWatcher.h"
+#include "Program.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
         return 2;
     }
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
     const QImage picture = form.grab().toImage();
     if (picture.size() != QSize(655, 448)) {
         std::fprintf(stderr, "the window is %dx%d instead of 655x448\n", picture.width(), picture.height());

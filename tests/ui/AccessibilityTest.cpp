@@ -4,6 +4,7 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -33,7 +34,8 @@ protected:
 
     TempFolder folder;
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
 };
 
 struct Focusable {
@@ -169,7 +171,8 @@ TEST_F(Accessibility, FocusIsVisibleOnEveryFocusableControl)
 {
     for (const bool withEntry : {false, true}) {
         SCOPED_TRACE(withEntry ? "the list with an entry" : "the list empty");
-        TForm1 window;
+        Program program;
+        TForm1& window = program.Form();
         if (withEntry)
             window.JvCheckListBox1->AddPath("/a.tif");
         window.show();

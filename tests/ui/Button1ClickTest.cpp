@@ -1,5 +1,6 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -36,7 +37,8 @@ protected:
     TempFolder first;
     TempFolder second;
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
 };
 
 TEST_F(Button1ClickTest, ChosenFolderIsShownAndItsTiffFilesListedUnchecked)

@@ -3,6 +3,7 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -24,7 +25,8 @@ TEST(FileNameBytes, LatinOneNameIsListedWithTheReplacementCharacterAndPreviews)
     WriteRgbTiff(folder / utf8, 2, 1, {0x0000FFu, 0x0000FFu});
 
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
     watcher.ForgetBoxes();  // the start's note on the missing printer
     watcher.AnswerFolder(QString::fromStdString(folder.Path().string()));
     form.Button1->click();

@@ -2,6 +2,7 @@
 #include "ModalWatcher.h"
 #include "OffWindowThread.h"
 #include "PreviewPicture.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -114,7 +115,8 @@ TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
     // Large enough that the decode is under way when the keys come.
     WriteRgbTiff(folder / "a.tif", 3000, 3000, std::vector<std::uint32_t>(9'000'000, 0xFF0000u));
     WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
     watcher.ForgetBoxes();
     for (const char* name : {"a.tif", "b.tif"})
         form.JvCheckListBox1->AddPath((folder / name).string());

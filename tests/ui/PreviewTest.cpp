@@ -2,6 +2,7 @@
 #include "HandMadeTiff.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
 
@@ -40,7 +41,8 @@ protected:
 
     TempFolder folder;
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
 };
 
 }  // namespace

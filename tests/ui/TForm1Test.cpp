@@ -3,6 +3,7 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "Program.h"
 #include "TForm1.h"
 
 #include <QCheckBox>
@@ -19,7 +20,8 @@ namespace {
 class TForm1Test : public ::testing::Test {
 protected:
     ModalWatcher watcher;
-    TForm1 form;
+    Program program;
+    TForm1& form = program.Form();
 };
 
 struct ControlRow {

@@ -34,7 +34,7 @@ CupsConnection::~CupsConnection()
 }
 
 CupsDestination::CupsDestination(const CupsConnection& connection, const std::string& fullName)
-    : http_(connection.get())
+    : http_(connection.Get())
 {
     if (!http_)
         return;

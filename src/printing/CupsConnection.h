@@ -14,7 +14,7 @@ public:
     CupsConnection& operator=(const CupsConnection&) = delete;
 
     explicit operator bool() const { return http_ != nullptr; }
-    http_t* get() const { return http_; }
+    http_t* Get() const { return http_; }
     // Why the connection could not be made (the system's text, in German).
     const std::string& Failure() const { return failure_; }
 
@@ -32,7 +32,7 @@ public:
     CupsDestination& operator=(const CupsDestination&) = delete;
 
     explicit operator bool() const { return dest_ != nullptr; }
-    cups_dest_t* get() const { return dest_; }
+    cups_dest_t* Get() const { return dest_; }
     // The destination's capabilities and defaults; null when the scheduler does not
     // answer for it. Fetched on first use.
     cups_dinfo_t* Info();

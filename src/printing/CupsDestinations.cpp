@@ -28,7 +28,7 @@ std::vector<std::string> ReadDestinationNames()
     if (!connection)
         return names;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.get(), &dests);
+    const int count = cupsGetDests2(connection.Get(), &dests);
     for (int i = 0; i < count; ++i)
         names.push_back(ListedName(dests[i]));
     cupsFreeDests(count, dests);
@@ -40,7 +40,7 @@ std::string DefaultDestinationName()
     CupsConnection connection;
     if (!connection)
         throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
-    cups_dest_t* dest = cupsGetNamedDest(connection.get(), nullptr, nullptr);
+    cups_dest_t* dest = cupsGetNamedDest(connection.Get(), nullptr, nullptr);
     if (!dest) {
         const ipp_status_t status = cupsLastError();
         if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
@@ -58,7 +58,7 @@ int DestinationResolution(const std::string& name)
     CupsDestination dest(connection, name);
     if (!dest || !dest.Info())
         throw Exception(kInvalidPrinter);
-    ipp_attribute_t* attr = cupsFindDestDefault(connection.get(), dest.get(), dest.Info(), "printer-resolution");
+    ipp_attribute_t* attr = cupsFindDestDefault(connection.Get(), dest.Get(), dest.Info(), "printer-resolution");
     if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
         return kFallbackResolution;
     int yres = 0;
@@ -75,7 +75,7 @@ std::string DestinationDeviceUri(const std::string& name)
     if (!dest)
         return std::string();
     for (const char* option : {"device-uri", "printer-uri-supported"}) {
-        if (const char* value = cupsGetOption(option, dest.get()->num_options, dest.get()->options))
+        if (const char* value = cupsGetOption(option, dest.Get()->num_options, dest.Get()->options))
             return value;
     }
     return std::string();

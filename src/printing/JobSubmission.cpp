@@ -26,8 +26,8 @@ public:
     ~CupsOptions() { cupsFreeOptions(count_, options_); }
     CupsOptions(const CupsOptions&) = delete;
     CupsOptions& operator=(const CupsOptions&) = delete;
-    int count() const { return count_; }
-    cups_option_t* get() const { return options_; }
+    int Count() const { return count_; }
+    cups_option_t* Get() const { return options_; }
 
 private:
     int count_ = 0;
@@ -62,7 +62,7 @@ public:
             CupsConnection connection;
             CupsDestination dest(connection, destination_);
             if (dest)
-                cupsCancelDestJob(connection.get(), dest.get(), jobId_);
+                cupsCancelDestJob(connection.Get(), dest.Get(), jobId_);
         } catch (...) {
             // The job stays with the scheduler, which has its document only in part.
         }
@@ -103,8 +103,8 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
             jobOptions.emplace_back(name, value);
     const CupsOptions cupsOptions(jobOptions);
     int jobId = 0;
-    const ipp_status_t created = cupsCreateDestJob(connection.get(), dest.get(), dest.Info(), &jobId, "",
-                                                   cupsOptions.count(), cupsOptions.get());
+    const ipp_status_t created = cupsCreateDestJob(connection.Get(), dest.Get(), dest.Info(), &jobId, "",
+                                                   cupsOptions.Count(), cupsOptions.Get());
     if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
         ThrowCupsError();
     JobGuard guard(destination, jobId);
@@ -115,14 +115,14 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     // written around the file as it goes out, in the same document: the file itself is
     // not copied.
     const std::optional<JobControl> control =
-        printReady ? PrintReadyControl(connection.get(), dest.get(), dest.Info(), jobId, cupsUser(), "", options)
+        printReady ? PrintReadyControl(connection.Get(), dest.Get(), dest.Info(), jobId, cupsUser(), "", options)
                    : std::nullopt;
     const char* format = control ? kPrintReadyPdf : CUPS_FORMAT_PDF;
-    if (cupsStartDestDocument(connection.get(), dest.get(), dest.Info(), jobId, nullptr, format, 0, nullptr, 1) !=
+    if (cupsStartDestDocument(connection.Get(), dest.Get(), dest.Info(), jobId, nullptr, format, 0, nullptr, 1) !=
         HTTP_STATUS_CONTINUE)
         ThrowCupsError();
     const auto write = [&](const char* data, std::size_t size) {
-        return size == 0 || cupsWriteRequestData(connection.get(), data, size) == HTTP_STATUS_CONTINUE;
+        return size == 0 || cupsWriteRequestData(connection.Get(), data, size) == HTTP_STATUS_CONTINUE;
     };
     bool sent = !control || write(control->header.data(), control->header.size());
     std::vector<char> buffer(kChunkSize);
@@ -138,7 +138,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     if (sent && !readFailed && control)
         sent = write(control->trailer.data(), control->trailer.size());
     // Finishing also reads the scheduler's answer; after a failed write it reports why.
-    const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), dest.Info());
+    const ipp_status_t finished = cupsFinishDestDocument(connection.Get(), dest.Get(), dest.Info());
     if (readFailed)
         throw Exception(SystemMessage(EIO));
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING)

@@ -13,6 +13,16 @@ namespace {
 
 constexpr std::uint64_t kReleaseOffThreadPixels = 16'000'000;
 
+// Gives a bitmap's memory back; a large one off the window's thread, as unmapping
+// hundreds of megabytes takes a while.
+void Release(PrintRunWindow& window, TBitmap& bitmap)
+{
+    if (std::uint64_t(bitmap.Width()) * bitmap.Height() >= kReleaseOffThreadPixels)
+        window.RunOffThread([&] { TBitmap released = std::move(bitmap); }, WhileWorking::HoldUserInput);
+    else
+        bitmap = TBitmap();
+}
+
 // The next checked file, decoded on a thread of its own while the current page is
 // handed over. Only one decode is ahead at a time.
 class DecodeAhead {
@@ -61,6 +71,8 @@ public:
         const bool usable = result_->decoded && result_->index == index && result_->fileName == fileName;
         if (usable)
             bitmap = std::move(result_->bitmap);
+        else
+            Release(window_, result_->bitmap);
         result_.reset();
         return usable;
     }
@@ -71,6 +83,7 @@ public:
         if (!result_)
             return;
         Wait();
+        Release(window_, result_->bitmap);
         result_.reset();
     }
 
@@ -126,9 +139,7 @@ void PrintFile(PrintRunWindow& window, Printer& printer, int index, int count, c
             printer.Abort();
         throw;
     }
-    // Giving a large bitmap back to the system takes a while too.
-    if (std::uint64_t(bitmap.Width()) * bitmap.Height() >= kReleaseOffThreadPixels)
-        window.RunOffThread([&] { TBitmap released = std::move(bitmap); }, WhileWorking::HoldUserInput);
+    Release(window, bitmap);
 }
 
 // Restores the cursor and fills the bar however the run ends.

@@ -192,12 +192,13 @@ void CupsPrinter::EndDoc()
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
     // Off the window's thread the work touches nothing of this object that the
-    // window's events could reach: only the document, its queue and its options.
+    // window's events could change: the document, its queue and its options stay
+    // while Printing() refuses a new one; the watcher is a copy.
     PrintDocument& document = *document_;
     const std::string& queue = documentQueue_;
     const JobOptionList& options = documentOptions_;
     const bool printReady = IsPrintReady(options);
-    const std::function<void()>& watcher = uploadWatcher_;
+    const std::function<void()> watcher = uploadWatcher_;
     runner_->Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
                  WhileWorking::HandleAllEvents);
 }

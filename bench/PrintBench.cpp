@@ -267,8 +267,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
 {
     const std::filesystem::path emptyPage = WriteEmptyPagePdf();
     OffWindowThread offThread;
-    CupsPrinter printer;
-    printer.SetWorkRunner(offThread);
+    CupsPrinter printer(offThread);
     SilenceProbe silence;
     for (const auto& file : files) {
         for (int rep = 0; rep < reps; ++rep) {
@@ -277,7 +276,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
             silence.Start();
             TimedPrinter timed(printer);
             const auto start = Clock::now();
-            PrintCheckedFiles(window, timed);
+            PrintCheckedFiles(window, timed, offThread);
             const auto accepted = Clock::now();
             const double gap = silence.Longest();
             const int ours = HighestJobId();
@@ -338,15 +337,14 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
 int Batch(const std::string& queue, const std::vector<std::string>& files)
 {
     OffWindowThread offThread;
-    CupsPrinter printer;
-    printer.SetWorkRunner(offThread);
+    CupsPrinter printer(offThread);
     ListWindow window = BenchWindow(files, queue, offThread);
     printer.PrinterIndex();
     const int before = HighestJobId();
     SilenceProbe silence;
     silence.Start();
     const auto start = Clock::now();
-    PrintCheckedFiles(window, printer);
+    PrintCheckedFiles(window, printer, offThread);
     const auto accepted = Clock::now();
     const double gap = silence.Longest();
     const int last = HighestJobId();
@@ -397,14 +395,13 @@ int Rss(const std::string& queue, const std::string& file)
         TIFFClose(tif);
     }
     OffWindowThread offThread;
-    CupsPrinter printer;
-    printer.SetWorkRunner(offThread);
+    CupsPrinter printer(offThread);
     ListWindow window = BenchWindow({file}, queue, offThread);
     // Idle: the program with its printer chosen, before the click.
     printer.PrinterIndex();
     printer.PageWidth();
     const std::uint64_t idle = PeakRss();
-    PrintCheckedFiles(window, printer);
+    PrintCheckedFiles(window, printer, offThread);
     const std::uint64_t peak = PeakRss();
     std::printf("{\"mode\":\"rss\",\"file\":\"%s\",\"bitmap\":%ju,\"idle\":%ju,\"peak\":%ju}\n",
                 Escape(file).c_str(), std::uintmax_t(width) * height * 4, std::uintmax_t(idle),

@@ -55,9 +55,7 @@ private:
 
 }  // namespace
 
-CupsPrinter::CupsPrinter() = default;
-
-CupsPrinter::CupsPrinter(WorkRunner& runner) : runner_(&runner) {}
+CupsPrinter::CupsPrinter(WorkRunner& runner) : runner_(runner) {}
 
 CupsPrinter::~CupsPrinter()
 {
@@ -178,7 +176,7 @@ void CupsPrinter::BeginDoc()
     // to the device settings meanwhile.
     std::string queue = queues_[std::size_t(index_)];
     JobOptionList options = JobOptions(*device_);
-    document_ = std::make_unique<PrintDocument>(*device_, printable, *runner_);
+    document_ = std::make_unique<PrintDocument>(*device_, printable, runner_);
     documentQueue_ = std::move(queue);
     documentOptions_ = std::move(options);
 }
@@ -199,7 +197,7 @@ void CupsPrinter::EndDoc()
     const JobOptionList& options = documentOptions_;
     const bool printReady = IsPrintReady(options);
     const std::function<void()> watcher = uploadWatcher_;
-    runner_->Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
+    runner_.Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
                  WhileWorking::HandleAllEvents);
 }
 
@@ -215,11 +213,6 @@ PageCanvas& CupsPrinter::Canvas()
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
     return document_->Canvas();
-}
-
-void CupsPrinter::SetWorkRunner(WorkRunner& runner)
-{
-    runner_ = &runner;
 }
 
 void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)

@@ -45,8 +45,10 @@ class PrintDocument;
 
 class CupsPrinter : public Printer, public PrinterChoice {
 public:
-    CupsPrinter();
-    // With its long work run through runner (see SetWorkRunner).
+    // Runs the long parts through runner, which must outlive the printer object: drawing
+    // a large image (the user's input held back meanwhile) and EndDoc's hand-over of the
+    // job to CUPS (every event handled meanwhile, unless an outer stretch of work holds
+    // the user's input; Printing() is still true then).
     explicit CupsPrinter(WorkRunner& runner);
     // A document still open is dropped, as a failed one is: nothing half-drawn reaches
     // the printer, and its temp file is removed.
@@ -76,11 +78,6 @@ public:
     void Abort() override;
     PageCanvas& Canvas() override;
 
-    // Runs the long parts off the window's thread: drawing a large image (the user's
-    // input held back meanwhile) and EndDoc's hand-over of the job to CUPS (every
-    // event handled meanwhile; Printing() is still true then). Without one they run on
-    // the calling thread. The runner must outlive the printer object's documents.
-    void SetWorkRunner(WorkRunner& runner);
     // Called on the uploading thread between the pieces of every job EndDoc hands over,
     // to watch an upload under way.
     void SetUploadWatcher(std::function<void()> betweenPieces);
@@ -121,6 +118,6 @@ private:
     std::string documentQueue_;  // where the open document goes, and with which options
     JobOptionList documentOptions_;
     bool submitting_ = false;
-    WorkRunner* runner_ = &CallingThreadRunner();
+    WorkRunner& runner_;
     std::function<void()> uploadWatcher_;
 };

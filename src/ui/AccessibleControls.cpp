@@ -4,6 +4,7 @@
 #include "PreviewPicture.h"
 
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QLabel>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // live as long as it does).
 constexpr const char* BoxOfCaption = "accessibleBox";
 constexpr const char* CaptionOfBox = "accessibleCaption";
+// Set on a switch whose toggle goes through its click.
+constexpr const char* ToggledByClick = "accessibleToggleByClick";
 
 QWidget* Partner(const QObject* label, const char* property)
 {
@@ -83,23 +86,73 @@ public:
     }
 };
 
+// A switch read as Qt reads check boxes (named by its caption, checkable, checked),
+// whose press and toggle click it a moment later, as Qt's press of a button does: the
+// click then waits wherever the user's own click waits, and gives the same signals.
+class AccessibleSwitch : public QAccessibleWidget {
+public:
+    explicit AccessibleSwitch(QCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Box()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Box()->isChecked();
+        state.pressed = Box()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (action == toggleAction() || action == pressAction())
+            Box()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QCheckBox* Box() const { return static_cast<QCheckBox*>(widget()); }
+};
+
 QAccessibleInterface* ControlInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("GradientProgressBar"))
         return new AccessibleProgressBar(static_cast<GradientProgressBar*>(object));
     if (className == QLatin1String("PreviewPicture"))
         return new AccessiblePicture(static_cast<PreviewPicture*>(object));
+    if (className == QLatin1String("QCheckBox") && object->property(ToggledByClick).toBool())
+        return new AccessibleSwitch(static_cast<QCheckBox*>(object));
     if (className == QLatin1String("QLabel") && (Partner(object, CaptionOfBox) || Partner(object, BoxOfCaption)))
         return new AccessibleLabel(static_cast<QLabel*>(object));
     return nullptr;
 }
 
-// Qt keeps the interface it made first for a widget; a label that announced its text
+// Qt keeps the interface it made first for a widget; a control that announced a change
 // while it was made got Qt's own. Dropping that one lets the next query make ours.
-void DropPlainInterface(QLabel* label)
+template <class Ours>
+void DropPlainInterface(QWidget* control)
 {
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
-    if (made && !dynamic_cast<AccessibleLabel*>(made))
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(control);
+    if (made && !dynamic_cast<Ours*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
@@ -116,6 +169,12 @@ void LabelBox(QLabel* caption, QLabel* box)
 {
     caption->setProperty(BoxOfCaption, QVariant::fromValue<QObject*>(box));
     box->setProperty(CaptionOfBox, QVariant::fromValue<QObject*>(caption));
-    DropPlainInterface(caption);
-    DropPlainInterface(box);
+    DropPlainInterface<AccessibleLabel>(caption);
+    DropPlainInterface<AccessibleLabel>(box);
+}
+
+void ToggleByClick(QCheckBox* box)
+{
+    box->setProperty(ToggledByClick, true);
+    DropPlainInterface<AccessibleSwitch>(box);
 }

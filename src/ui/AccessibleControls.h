@@ -3,6 +3,7 @@
 // own controls beyond Qt's defaults: the progress bar as a progress bar with its value,
 // the preview as a picture, and the folder and printer boxes tied to their captions.
 
+class QCheckBox;
 class QLabel;
 
 // Installs the interfaces of the program's controls with Qt's accessibility. Call after
@@ -14,3 +15,7 @@ void InstallAccessibleControls();
 // QLabel's buddy, meant for focusable controls, cannot do): the box reads as labelled
 // by the caption, the caption as the label of the box.
 void LabelBox(QLabel* caption, QLabel* box);
+
+// A screen reader's toggle of box goes through the box's click, as its press does, so
+// that it waits wherever a click of the user waits.
+void ToggleByClick(QCheckBox* box);

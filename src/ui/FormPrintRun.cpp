@@ -26,8 +26,3 @@ void FormPrintRun::SetBusy(bool busy)
 }
 
 void FormPrintRun::ProcessEvents() { QApplication::processEvents(); }
-
-void FormPrintRun::RunOffThread(const std::function<void()>& work, WhileWorking events)
-{
-    runner_.Run(work, events);
-}

@@ -22,8 +22,7 @@ struct PrintRunControls {
 // line, the progress bar, the cursor and the event loop.
 class FormPrintRun : public PrintRunWindow {
 public:
-    // Long work runs through runner.
-    FormPrintRun(const PrintRunControls& controls, WorkRunner& runner) : controls_(controls), runner_(runner) {}
+    explicit FormPrintRun(const PrintRunControls& controls) : controls_(controls) {}
 
     int EntryCount() override;
     bool Checked(int index) override;
@@ -36,10 +35,8 @@ public:
     void SetProgress(int position) override;
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
-    void RunOffThread(const std::function<void()>& work, WhileWorking events) override;
 
 private:
     PrintRunControls controls_;
-    WorkRunner& runner_;
     std::optional<WaitCursor> busy_;  // held from SetBusy(true) to SetBusy(false)
 };

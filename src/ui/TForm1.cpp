@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
@@ -196,10 +197,22 @@ void TForm1::NameControls()
 
 void TForm1::WireHandlers()
 {
-    connect(Button1, &QPushButton::clicked, this, [this] { Run(&TForm1::Button1Click); });
-    connect(JvCheckListBox1, &CheckList::Click, this, [this] { Run(&TForm1::JvCheckListBox1Click); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Run(&TForm1::Button2Click); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Run(&TForm1::Button3Click); });
+    // What the user starts waits while work holds the user's input, whichever way it
+    // came (a screen reader's press, say), and then runs in the order it came.
+    const auto wire = [this](auto* control, auto signal, void (TForm1::*handler)()) {
+        connect(control, signal, this, [this, handler] {
+            runner_.AfterHeldInput([form = QPointer<TForm1>(this), handler] {
+                if (form)
+                    form->Run(handler);
+            });
+        });
+    };
+    wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    wire(JvCheckListBox1, &CheckList::Click, &TForm1::JvCheckListBox1Click);
+    wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    wire(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
+        ToggleByClick(box);
 }
 
 bool TForm1::Run(void (TForm1::*handler)())
@@ -278,8 +291,8 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
-    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1}, runner_);
-    PrintCheckedFiles(window, printer_);
+    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1});
+    PrintCheckedFiles(window, printer_, runner_);
 }
 
 void TForm1::Button3Click()

@@ -30,7 +30,7 @@ protected:
     std::string RunError()
     {
         try {
-            PrintCheckedFiles(window, printer);
+            PrintCheckedFiles(window, printer, window.Runner());
         } catch (const Exception& e) {
             return e.what();
         }
@@ -236,9 +236,7 @@ TEST_F(PrintRun, NextCheckedFileIsDecodedWhileThePageGoesOutAndPrintedFromThat)
         if (++documents == 1)
             decode.WaitForDecodes(2);  // the decode ahead of c.tif has ended
     };
-    // Changed on disk after it was decoded ahead: the bitmap from then is printed.
-    window.onEvents = [&](int) { Tiff("c.tif", 2, 2, 0x123456u); };
-    PrintCheckedFiles(window, printer, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+    PrintCheckedFiles(window, printer, window.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
 
     EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead c.tif"}));
     ASSERT_EQ(printer.sent.size(), 2u);
@@ -264,6 +262,14 @@ TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
              w.entries[2].checked = true;
          },
          {"a.tif", "ahead b.tif", "other.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
+        // The same entry, but no longer the file that was read.
+        {"file rewritten", [&](ListWindow&, const std::string&) { Tiff("b.tif", 3, 2, 0x00FF00u); },
+         {"a.tif", "ahead b.tif", "b.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
+        {"file replaced", [&](ListWindow&, const std::string& o) {
+             std::filesystem::copy_file(o, dir / "new.tif", std::filesystem::copy_options::overwrite_existing);
+             std::filesystem::rename(dir / "new.tif", dir / "b.tif");
+         },
+         {"a.tif", "ahead b.tif", "b.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,13 +283,32 @@ TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
             if (!std::exchange(done, true))
                 c.change(view, other);
         };
-        PrintCheckedFiles(view, fresh, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+        PrintCheckedFiles(view, fresh, view.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
         EXPECT_EQ(decode.Log(), c.decoded);
         std::vector<std::uint32_t> printed;
         for (const FakeDocument& document : fresh.sent)
             printed.push_back(document.drawings.at(0).firstPixel);
         EXPECT_EQ(printed, c.printed);
     }
+}
+
+// A file deleted after it was decoded ahead is missing at its turn, as it would be
+// without the decode ahead.
+TEST_F(PrintRun, FileDeletedAfterItsDecodeAheadIsReportedMissing)
+{
+    const std::string b = Tiff("b.tif", 2, 2, 0x0000FFu);
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {b, true}};
+    LoggedDecode decode;
+    printer.onEndDoc = [&] { decode.WaitForDecodes(2); };
+    window.onEvents = [&](int) { std::filesystem::remove(b); };
+    try {
+        PrintCheckedFiles(window, printer, window.Runner(), [&](const std::string& f, TBitmap& bm) { decode(f, bm); });
+        ADD_FAILURE() << "the run ended without an error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open file '" + b + "'");
+    }
+    EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif", "b.tif"}));
+    EXPECT_EQ(printer.sent.size(), 1u);
 }
 
 TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
@@ -294,7 +319,7 @@ TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
     printer.onEndDoc = [&] { decode.WaitForDecodes(2); };  // late.tif failed ahead
     const auto run = [&] {
         try {
-            PrintCheckedFiles(window, printer, [&](const std::string& f, TBitmap& b) { decode(f, b); });
+            PrintCheckedFiles(window, printer, window.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
         } catch (const Exception& e) {
             return std::string(e.what());
         }

@@ -1,5 +1,6 @@
 // "Drucken" end to end: the window's list and switches, the printer object, the jobs
 // that reach the print system.
+#include "InPlaceRunner.h"
 #include "Exception.h"
 #include "PrintRun.h"
 
@@ -156,15 +157,15 @@ private:
 
 TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinter)
 {
-    CupsPrinter real;
+    CupsPrinter real(InPlaceRunner());
     FailingOnce printer(real);
     ListWindow window;
     window.SetFiles({Image("a.tif", 4, 4, 0xFF0000)});
-    EXPECT_THROW(PrintCheckedFiles(window, printer), Exception);
+    EXPECT_THROW(PrintCheckedFiles(window, printer, window.Runner()), Exception);
     EXPECT_FALSE(real.Printing());
     EXPECT_TRUE(cups.Jobs().empty());
 
-    PrintCheckedFiles(window, printer);
+    PrintCheckedFiles(window, printer, window.Runner());
     const auto jobs = cups.Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(ColourAt(jobs[0], 150 + 2400, 300 + 3000), 0xFF0000u);

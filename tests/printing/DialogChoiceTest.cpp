@@ -1,5 +1,6 @@
 // Taking over the printer chosen in the print dialog (the dialog sets it on a copy of
 // the device settings).
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
@@ -10,7 +11,7 @@ namespace {
 
 TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.SetPrinterIndex(1);
     QPrinter& device = printer.Device();
     device.setPageSize(QPageSize(QPageSize::Letter));
@@ -44,7 +45,7 @@ TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 
 TEST_F(SharedPrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     ASSERT_EQ(printer.PrinterIndex(), 0);
     auto choice = printer.DialogSettings();
     choice->setPrinterName("Office-A4");
@@ -59,7 +60,7 @@ TEST_F(SharedPrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 
 TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     auto choice = printer.DialogSettings();

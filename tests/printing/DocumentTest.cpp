@@ -1,4 +1,5 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
@@ -16,7 +17,7 @@ const std::string kNotPrinting = "Drucker druckt gerade nicht";
 
 TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     EXPECT_FALSE(printer.Printing());
     printer.BeginDoc();
     EXPECT_TRUE(printer.Printing());
@@ -34,7 +35,7 @@ TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 
 TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(300, 200);
     printer.BeginDoc();
     printer.Canvas().DrawScaled(Rect{0, 0, 3000, 2000}, bitmap);
@@ -49,14 +50,14 @@ TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
 // No print system is asked.
 TEST(CupsPrinterWithoutDocument, EndDocAndCanvasNeedAnOpenDocument)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
     EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);
 }
 
 TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (int i = 0; i < 3; ++i) {
         printer.SetPrinterIndex(i % 2);
@@ -81,7 +82,7 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 {
     cups_.SetDefault("Office-A4");
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
     QPrinter& device = printer.Device();
     device.setCopyCount(2);
@@ -103,7 +104,7 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 {
     cups_.Reject("Generic-PDF");
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(60, 40);
     printer.BeginDoc();
     printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
@@ -118,9 +119,8 @@ TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 
 TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
 {
-    CupsPrinter printer;
     WaitingRunner window;
-    printer.SetWorkRunner(window);
+    CupsPrinter printer(window);
     const TBitmap bitmap = NoiseBitmap(1024, 1024);  // about 3 MB of PDF
     std::vector<WhileWorking> waits;
     std::optional<std::string> secondDocument;
@@ -151,8 +151,7 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
     {
         WaitingRunner window;
         window.whileWaiting = [](WhileWorking) { FAIL() << "no window is left to call"; };
-        CupsPrinter printer;
-        printer.SetWorkRunner(window);
+        CupsPrinter printer(window);
         printer.BeginDoc();
         printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
         ASSERT_EQ(TempFiles().size(), 1u);
@@ -163,7 +162,7 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 
 TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.SetPrinterIndex(1);
     cups_.DeleteQueue("Office-A4");
     EXPECT_EQ(FailureOf([&] { printer.PageWidth(); }), "Ausgewählter Drucker ist ungültig");
@@ -173,7 +172,7 @@ TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 
 TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.SetPrinterIndex(1);
     printer.BeginDoc();
     cups_.DeleteQueue("Office-A4");
@@ -201,7 +200,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 
 TEST_F(SharedPrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; packing it needs 64 MB more
     printer.BeginDoc();
     EXPECT_EXIT(DrawWithLittleMemory(printer, bitmap), ::testing::ExitedWithCode(0), "");

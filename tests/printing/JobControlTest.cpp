@@ -1,6 +1,7 @@
 // A queue whose PPD wants a job control language (PJL) around PDF still gets a page
 // as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
 // writes for that queue and job.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "JobControlLanguage.h"
 #include "PrintSystemTest.h"
@@ -55,7 +56,7 @@ TEST_F(SharedPrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (const JclCase& c : kJcl) {
         SCOPED_TRACE(c.what);
-        CupsPrinter printer;
+        CupsPrinter printer(InPlaceRunner());
         printer.PrinterIndex();  // Generic-PDF: its PPD has *JCLBegin
         printer.Device().setPageSize(QPageSize(c.paper));
         printer.Device().setDuplex(c.duplex);

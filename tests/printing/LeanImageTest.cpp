@@ -1,6 +1,7 @@
 // Images reach the job in the leanest lossless form their pixels allow: bitonal
 // bitmaps as 1-bit grey, grey bitmaps as 8-bit grey, anything else as 8-bit RGB, and
 // the printed page shows exactly the bitmap's pixels.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
@@ -88,7 +89,7 @@ class LeanImageTest : public SharedPrintSystemTest, public ::testing::WithParamI
 TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
 {
     const LeanCase& c = GetParam();
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
     if (c.greyPrinter)
         printer.Device().setColorMode(QPrinter::GrayScale);

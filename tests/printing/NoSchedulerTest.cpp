@@ -1,5 +1,6 @@
 // No print system to reach: no printers, and the question for the default printer
 // fails at once with the system's error.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -11,7 +12,7 @@ const std::string kSystemError = "Systemfehler.  Code: 1282.\n";
 
 void ExpectNoPrintSystem()
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     EXPECT_TRUE(printer.Printers().empty());
     for (const auto& failure : {FailureOf([&] { printer.PrinterIndex(); }),
                                 FailureOf([&] { printer.SetPrinterIndex(-1); }),

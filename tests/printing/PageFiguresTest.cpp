@@ -1,4 +1,5 @@
 // Paper, resolution and printable area per queue: the queue's own defaults and margins.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -33,7 +34,7 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
 {
     const PageCase& c = GetParam();
     cups_.SetDefault(c.defaultQueue);
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
     if (c.select >= 0)
         printer.SetPrinterIndex(c.select);

@@ -1,5 +1,6 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
 // rendered at the queue's resolution.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -48,7 +49,7 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
 {
     const PlacementCase& c = GetParam();
     cups_.SetDefault(c.queue->name);  // its own paper and margins
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
     if (c.landscape)
         printer.Device().setPageOrientation(QPageLayout::Landscape);

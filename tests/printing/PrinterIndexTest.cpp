@@ -1,4 +1,5 @@
 // The printer list and the rules of PrinterIndex, against a private CUPS.
+#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -11,11 +12,11 @@ const std::string kNoDefault = "Zur Zeit ist kein Standard-Drucker gewählt";
 
 TEST_F(PrintSystemTest, PrintersAreCupsDestinationsInCupsOrderReadOnce)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
     cups_.AddQueue("Aardvark", PrivateCups::Model::A4300dpi);
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
-    EXPECT_EQ(CupsPrinter().Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
+    EXPECT_EQ(CupsPrinter(InPlaceRunner()).Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
 }
 
 TEST_F(SharedPrintSystemTest, IndexRules)
@@ -38,7 +39,7 @@ TEST_F(SharedPrintSystemTest, IndexRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CupsPrinter printer;
+        CupsPrinter printer(InPlaceRunner());
         const auto error = FailureOf([&] {
             if (c.set)
                 printer.SetPrinterIndex(*c.set);
@@ -51,7 +52,7 @@ TEST_F(SharedPrintSystemTest, IndexRules)
 TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 {
     cups_.ClearDefault();
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     EXPECT_EQ(printer.Printers().size(), 2u);
     EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kNoDefault);
@@ -64,7 +65,7 @@ TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 
 TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     printer.Printers();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     cups_.SetDefault("Late-Queue");
@@ -73,7 +74,7 @@ TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 
 TEST_F(SharedPrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
 {
-    CupsPrinter printer;
+    CupsPrinter printer(InPlaceRunner());
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter
     printer.Device().setPageOrientation(QPageLayout::Landscape);
     printer.Device().setCopyCount(3);

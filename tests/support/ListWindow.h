@@ -3,6 +3,7 @@
 // with its check marks, the switches, the printer line and the progress bar as plain
 // values, a log of what was shown, and a hook where the window handles its events.
 #include "Exception.h"
+#include "InPlaceRunner.h"
 #include "PrintRun.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ public:
     // files done so far.
     std::function<void(int filesDone)> onEvents;
     WorkRunner* runner = nullptr;  // long work; in place when null
+
+    WorkRunner& Runner() { return runner ? *runner : InPlaceRunner(); }
 
     // The list holds these files, every one checked.
     void SetFiles(const std::vector<std::string>& files)
@@ -63,11 +66,6 @@ public:
         if (onEvents)
             onEvents(filesDone_);
     }
-    void RunOffThread(const std::function<void()>& work, WhileWorking events) override
-    {
-        (runner ? *runner : CallingThreadRunner()).Run(work, events);
-    }
-
 private:
     // The list's own error for a position past its end.
     ListEntry& At(int i)
@@ -81,10 +79,10 @@ private:
 };
 
 // The message the run ends with, or nothing.
-inline std::optional<std::string> RunError(PrintRunWindow& window, Printer& printer)
+inline std::optional<std::string> RunError(ListWindow& window, Printer& printer)
 {
     try {
-        PrintCheckedFiles(window, printer);
+        PrintCheckedFiles(window, printer, window.Runner());
     } catch (const Exception& e) {
         return e.what();
     }

@@ -35,4 +35,17 @@ public:
         if (failure)
             std::rethrow_exception(failure);
     }
+    std::shared_ptr<StartedWork> Start(std::function<void()> work) override { return threads_.Start(std::move(work)); }
+    void Wait(const StartedWork& started, WhileWorking events) override
+    {
+        do {
+            if (whileWaiting)
+                whileWaiting(events);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!started.Done());
+    }
+    void AfterHeldInput(std::function<void()> action) override { action(); }
+
+private:
+    WorkThreads threads_;
 };

@@ -1,7 +1,0 @@
-#include "WorkRunner.h"
-
-WorkRunner& CallingThreadRunner()
-{
-    static RunOnCallingThread runner;
-    return runner;
-}

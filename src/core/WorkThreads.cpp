@@ -1,0 +1,56 @@
+#include "WorkThreads.h"
+
+void StartedWork::WaitUntilDone() const
+{
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return done_.load(); });
+}
+
+void StartedWork::Finish(std::exception_ptr failure)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        failure_ = std::move(failure);
+        done_.store(true);
+    }
+    finished_.notify_all();
+}
+
+WorkThreads::~WorkThreads()
+{
+    for (Running& running : running_)
+        running.thread.join();
+}
+
+std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std::function<void()> whenDone)
+{
+    JoinFinished();
+    auto started = std::make_shared<StartedWork>();
+    std::thread thread([started, work = std::move(work), whenDone = std::move(whenDone)]() mutable {
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Whatever the work holds goes here, on this thread, before anyone is told.
+        work = nullptr;
+        started->Finish(std::move(failure));
+        if (whenDone)
+            whenDone();
+    });
+    running_.push_back({std::move(thread), started});
+    return started;
+}
+
+void WorkThreads::JoinFinished()
+{
+    for (auto it = running_.begin(); it != running_.end();) {
+        if (it->started->Done()) {
+            it->thread.join();
+            it = running_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,180 @@
+// What the user causes while work holds the user's input waits for that work, however
+// it came: a screen reader's press or toggle as much as the desktop's keys.
+#include "AccessibleControls.h"
+#include "CheckList.h"
+#include "ModalWatcher.h"
+#include "OffWindowThread.h"
+#include "PreviewPicture.h"
+#include "Program.h"
+#include "TForm1.h"
+#include "TiffFixtures.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the control's accessible action by name, as the AT-SPI bridge does for a
+// screen reader.
+void DoAccessibleAction(QWidget* control, const QString& action)
+{
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(interface, nullptr);
+    ASSERT_NE(interface->actionInterface(), nullptr);
+    ASSERT_TRUE(interface->actionInterface()->actionNames().contains(action)) << action.toStdString();
+    interface->actionInterface()->doAction(action);
+}
+
+// Handles events until done() or the time is up.
+bool HandleEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct ActionCase {
+    const char* name;
+    bool onSwitch;  // the switch, else the push button
+    QString action;
+};
+
+class AssistiveActionWhileHeld : public ::testing::TestWithParam<ActionCase> {};
+
+// The action is asked for while the work runs, and the work goes on well past the
+// moment the button would click itself: the click comes only after the work.
+TEST_P(AssistiveActionWhileHeld, TakesEffectOnlyAfterTheWork)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Los"), &window);
+    auto* box = new QCheckBox(QStringLiteral("Schalter"), &window);
+    ToggleByClick(box);
+    window.show();
+    QWidget* control = GetParam().onSwitch ? static_cast<QWidget*>(box) : button;
+
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(box, &QCheckBox::clicked, [&] { ++clicks; });
+    std::atomic<bool> asked{false};
+    QTimer::singleShot(0, control, [&] {
+        DoAccessibleAction(control, GetParam().action);
+        asked = true;
+    });
+    OffWindowThread runner;
+    runner.Run(
+        [&] {
+            while (!asked)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(400ms);
+        },
+        WhileWorking::HoldUserInput);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(HandleEventsUntil([&] { return clicks == 1; }));
+    EXPECT_EQ(box->isChecked(), GetParam().onSwitch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AssistiveActionWhileHeld,
+                         ::testing::Values(ActionCase{"button_press", false, QAccessibleActionInterface::pressAction()},
+                                           ActionCase{"switch_toggle", true, QAccessibleActionInterface::toggleAction()}),
+                         [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+
+// Notes down, as each dialog or box appears, what the window showed at that moment.
+class ShowSpy : public QObject {
+public:
+    std::function<void(QWidget*)> onShow;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && (qobject_cast<QFileDialog*>(watched) || qobject_cast<QMessageBox*>(watched)))
+            onShow(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+class HeldPreview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Large enough that its decode takes longer than a button's click delay.
+        WriteRgbTiff(folder / "a.tif", 4000, 3000, std::vector<std::uint32_t>(12'000'000, 0xFF0000u));
+        WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
+        watcher.ForgetBoxes();  // the start's note on the missing printer
+        for (const char* name : {"a.tif", "b.tif"})
+            form.JvCheckListBox1->AddPath((folder / name).string());
+        form.CheckBox1->setChecked(false);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.JvCheckListBox1->setFocus();
+        form.JvCheckListBox1->SetItemIndex(0);
+        QCoreApplication::instance()->installEventFilter(&spy);
+    }
+    void TearDown() override { QCoreApplication::instance()->removeEventFilter(&spy); }
+
+    TempFolder folder;
+    ModalWatcher watcher;
+    ShowSpy spy;
+    Program program;
+    TForm1& form = program.Form();
+};
+
+// "Ordner wählen" pressed by a screen reader while the preview decodes: the folder
+// dialog opens after the picture is shown, not in the middle of the decode.
+TEST_F(HeldPreview, ScreenReaderPressOpensTheFolderDialogAfterThePicture)
+{
+    QSize shownAtDialog(-1, -1);
+    spy.onShow = [&](QWidget*) { shownAtDialog = form.Image1->Picture().size(); };
+    watcher.AnswerFolder(std::nullopt);
+    QTimer::singleShot(0, form.Button1, [&] { DoAccessibleAction(form.Button1, QAccessibleActionInterface::pressAction()); });
+    form.JvCheckListBox1Click();  // the preview of a.tif, decoded with the user's input held
+    ASSERT_TRUE(HandleEventsUntil([&] { return !watcher.FolderDialogs().empty(); }));
+    EXPECT_EQ(shownAtDialog, QSize(4000, 3000));
+}
+
+// A key from the desktop and a screen reader's press of "Drucken" (which, without a
+// printer, ends in an error box) both come while the preview decodes. Afterwards they
+// are handled in the order they came: the key first, moving to b.tif and its preview;
+// the box only then, so it swallows nothing held for the window.
+TEST_F(HeldPreview, ErrorBoxOfAPressDuringTheDecodeComesAfterTheHeldKey)
+{
+    int rowAtBox = -1;
+    QSize shownAtBox(-1, -1);
+    spy.onShow = [&](QWidget* shown) {
+        if (qobject_cast<QMessageBox*>(shown)) {
+            rowAtBox = form.JvCheckListBox1->ItemIndex();
+            shownAtBox = form.Image1->Picture().size();
+        }
+    };
+    QTimer::singleShot(0, &form, [&] {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            form.windowHandle(), QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            form.windowHandle(), QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        DoAccessibleAction(form.Button2, QAccessibleActionInterface::pressAction());
+    });
+    form.JvCheckListBox1Click();
+    ASSERT_TRUE(HandleEventsUntil([&] { return !watcher.Boxes().empty(); }));
+    EXPECT_EQ(rowAtBox, 1);
+    EXPECT_EQ(shownAtBox, QSize(20, 10));
+    EXPECT_EQ(watcher.Boxes().size(), 1u);
+}
+
+}  // namespace

@@ -175,6 +175,7 @@ void LabelBox(QLabel* caption, QLabel* box)
 
 void ToggleByClick(QCheckBox* box)
 {
+    InstallAccessibleControls();
     box->setProperty(ToggledByClick, true);
     DropPlainInterface<AccessibleSwitch>(box);
 }

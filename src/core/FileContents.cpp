@@ -1,7 +1,5 @@
 #include "FileContents.h"
 
-#include "FileDescriptor.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,27 +10,19 @@
 
 namespace {
 
-// Opens the file at path if it is a regular file; status gets what fstat says of it.
-FileDescriptor OpenRegularFile(const std::string& path, struct stat& status)
-{
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() >= 0 && (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)))
-        return FileDescriptor(-1);
-    return file;
-}
-
 struct ReadOutcome {
     std::size_t bytes = 0;  // read into the buffer
     bool failed = false;    // a read error stopped it
 };
 
-// Reads into the buffer until it is full, the file ends or a read fails.
-ReadOutcome ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size)
+// Reads into the buffer until it is full, the file ends or a read fails: from where
+// the descriptor stands, or from offset `at` when one is given.
+ReadOutcome ReadUpTo(int fd, std::uint8_t* buffer, std::size_t size, std::optional<std::uint64_t> at = std::nullopt)
 {
     ReadOutcome outcome;
     while (outcome.bytes < size) {
-        const ssize_t got = ::read(fd, buffer + outcome.bytes, size - outcome.bytes);
+        const ssize_t got = at ? ::pread(fd, buffer + outcome.bytes, size - outcome.bytes, off_t(*at + outcome.bytes))
+                               : ::read(fd, buffer + outcome.bytes, size - outcome.bytes);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,19 +57,22 @@ bool ReadPieces(int fd, std::size_t maxBytes, std::string& text)
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
+RegularFile OpenRegularFile(const std::string& path)
 {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    RegularFile file{FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)), 0};
     struct stat status {};
-    const FileDescriptor file = OpenRegularFile(path, status);
-    if (file.Get() < 0)
-        return false;
-    if (status.st_size < 0 || std::uint64_t(status.st_size) > maxBytes)
-        return false;
+    if (!file.IsOpen() || ::fstat(file.descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < 0)
+        return RegularFile{};
+    file.size = std::uint64_t(status.st_size);
+    return file;
+}
 
-    // The size seen by fstat is all we read: a file that grows meanwhile is cut there,
-    // one that shrinks gives what is left.
-    FileContents data{LargeBlock(std::size_t(status.st_size)), 0};
-    const ReadOutcome read = ReadUpTo(file.Get(), data.block.Bytes(), data.block.Size());
+bool ReadOpenFile(const RegularFile& file, FileContents& contents)
+{
+    FileContents data{LargeBlock(std::size_t(file.size)), 0};
+    const ReadOutcome read = ReadUpTo(file.descriptor.Get(), data.block.Bytes(), data.block.Size(), 0);
     if (read.failed)
         return false;
     data.size = read.bytes;
@@ -87,15 +80,20 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileConten
     return true;
 }
 
+bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
+{
+    const RegularFile file = OpenRegularFile(path);
+    return file.IsOpen() && file.size <= maxBytes && ReadOpenFile(file, contents);
+}
+
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes)
 {
-    struct stat status {};
-    const FileDescriptor file = OpenRegularFile(path, status);
-    if (file.Get() < 0)
+    const RegularFile file = OpenRegularFile(path);
+    if (!file.IsOpen())
         return std::nullopt;
     // Up to a read error: what came before it is the file's start.
     std::string text;
-    ReadPieces(file.Get(), maxBytes, text);
+    ReadPieces(file.descriptor.Get(), maxBytes, text);
     return text;
 }
 

@@ -2,6 +2,7 @@
 // Reading a whole file into memory with ordinary reads, never through a mapping: a
 // file truncated by another program while we read it then gives short data instead
 // of killing the process with SIGBUS.
+#include "FileDescriptor.h"
 #include "LargeBlock.h"
 
 #include <cstddef>
@@ -15,6 +16,24 @@ struct FileContents {
 
     const std::uint8_t* Data() const { return block.Bytes(); }
 };
+
+// A regular file open for reading, with the size fstat saw when it was opened.
+struct RegularFile {
+    FileDescriptor descriptor{-1};  // -1 when the file could not be opened
+    std::uint64_t size = 0;
+
+    bool IsOpen() const { return descriptor.Get() >= 0; }
+};
+
+// Opens the file at path for reading if it is a regular file: a folder, a FIFO or a
+// device is refused without blocking.
+RegularFile OpenRegularFile(const std::string& path);
+
+// Reads the first file.size bytes of file (what fstat saw: a file that grows meanwhile
+// is cut there, one that shrinks gives what is left) into contents, with reads at
+// offsets that leave the descriptor's position alone. Returns false, contents
+// unchanged, when a read fails. Throws std::bad_alloc when there is no memory for it.
+bool ReadOpenFile(const RegularFile& file, FileContents& contents);
 
 // Reads the regular file at path into contents. Returns false, contents unchanged,
 // when it cannot be opened, is not a regular file (a folder, a FIFO or a device is

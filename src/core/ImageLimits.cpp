@@ -1,11 +1,16 @@
 #include "ImageLimits.h"
 
-bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes, const ImageLimits& limits)
+std::optional<std::uint64_t> BitmapNeedBytes(std::uint32_t width, std::uint32_t height, const ImageLimits& limits)
 {
     // width x height x 4 can pass 2^64, so the ceiling is checked on the pixel count.
     const std::uint64_t pixels = std::uint64_t(width) * height;  // < 2^64
     if (pixels > limits.maxBitmapBytes / 4)
-        return false;
-    const std::uint64_t needed = pixels * (4 + kPrintHeadroomBytesPerPixel);  // pixels < 2^29
-    return needed <= availableBytes;
+        return std::nullopt;
+    return pixels * (4 + kPrintHeadroomBytesPerPixel);  // at most 2.5 x limits.maxBitmapBytes
+}
+
+bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes, const ImageLimits& limits)
+{
+    const std::optional<std::uint64_t> needed = BitmapNeedBytes(width, height, limits);
+    return needed && *needed <= availableBytes;
 }

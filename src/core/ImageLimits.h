@@ -5,6 +5,7 @@
 // checks the claimed size against these limits before it allocates anything, and the
 // printing layer checks the room for packing a page before it packs one.
 #include <cstdint>
+#include <optional>
 
 struct ImageLimits {
     // Largest bitmap (Width x Height x 4 bytes): 500 M pixels, about A0 at 570 dpi.
@@ -48,7 +49,12 @@ constexpr std::uint64_t PackingBytes(std::uint64_t pixels)
 // room for printing it with a margin.
 inline constexpr std::uint64_t kPrintHeadroomBytesPerPixel = 2 * kPackingBytesPerPixel;
 
+// The bytes a width x height bitmap needs with its printing head-room; nothing when the
+// bitmap exceeds limits.maxBitmapBytes. 64-bit arithmetic throughout.
+std::optional<std::uint64_t> BitmapNeedBytes(std::uint32_t width, std::uint32_t height,
+                                             const ImageLimits& limits = kImageLimits);
+
 // Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the
-// printing head-room added, within availableBytes. 64-bit arithmetic throughout.
+// printing head-room added, within availableBytes.
 bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes,
                 const ImageLimits& limits = kImageLimits);

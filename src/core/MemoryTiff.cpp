@@ -1,5 +1,8 @@
 #include "MemoryTiff.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -72,6 +75,54 @@ void UnmapProc(thandle_t, void*, toff_t)
 {
 }
 
+DescriptorFile& DescriptorOf(thandle_t handle)
+{
+    return *static_cast<DescriptorFile*>(handle);
+}
+
+tmsize_t DescriptorReadProc(thandle_t handle, void* buffer, tmsize_t count)
+{
+    DescriptorFile& file = DescriptorOf(handle);
+    if (count <= 0 || file.position >= file.size)
+        return 0;
+    const std::uint64_t left = file.size - file.position;
+    const std::uint64_t wanted = std::uint64_t(count) < left ? std::uint64_t(count) : left;
+    std::uint64_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(file.fd, static_cast<char*>(buffer) + got, std::size_t(wanted - got),
+                                  off_t(file.position + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return got == 0 ? -1 : tmsize_t(got);
+        if (n == 0)
+            break;  // the file shrank meanwhile
+        got += std::uint64_t(n);
+    }
+    file.position += got;
+    return tmsize_t(got);
+}
+
+toff_t DescriptorSeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    DescriptorFile& file = DescriptorOf(handle);
+    MemoryFile seen{nullptr, file.size, file.position};
+    const toff_t position = SeekProc(&seen, offset, whence);
+    if (position != toff_t(-1))
+        file.position = position;
+    return position;
+}
+
+toff_t DescriptorSizeProc(thandle_t handle)
+{
+    return DescriptorOf(handle).size;
+}
+
+int NoMapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
 int DropMessage(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;  // handled: the global handlers are not called either
@@ -81,11 +132,12 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-}  // namespace
+using OptionsHandle = std::unique_ptr<TIFFOpenOptions, OptionsFree>;
 
-TiffHandle OpenMemoryTiff(MemoryFile& file, const std::string& name, std::uint64_t maxSingleAlloc)
+// Every allocation limited to maxSingleAlloc bytes, every message dropped.
+OptionsHandle OpenOptions(std::uint64_t maxSingleAlloc)
 {
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    OptionsHandle options(TIFFOpenOptionsAlloc());
     if (!options)
         return nullptr;
     const std::uint64_t limit = maxSingleAlloc < std::uint64_t(std::numeric_limits<tmsize_t>::max())
@@ -94,8 +146,30 @@ TiffHandle OpenMemoryTiff(MemoryFile& file, const std::string& name, std::uint64
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(limit));
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), DropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), DropMessage, nullptr);
+    return options;
+}
+
+}  // namespace
+
+TiffHandle OpenMemoryTiff(MemoryFile& file, const std::string& name, std::uint64_t maxSingleAlloc)
+{
+    const OptionsHandle options = OpenOptions(maxSingleAlloc);
+    if (!options)
+        return nullptr;
     file.position = 0;
     // Mode "r": read only, and libtiff uses MapProc to look at the data in place.
     return TiffHandle(TIFFClientOpenExt(name.c_str(), "r", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                         MapProc, UnmapProc, options.get()));
+}
+
+TiffHandle OpenDescriptorTiff(DescriptorFile& file, const std::string& name, std::uint64_t maxSingleAlloc)
+{
+    const OptionsHandle options = OpenOptions(maxSingleAlloc);
+    if (!options)
+        return nullptr;
+    file.position = 0;
+    // Mode "rm": read only, never mapped. The directory is read in full, strip and
+    // tile arrays too, so that it opens exactly where the same bytes in memory open.
+    return TiffHandle(TIFFClientOpenExt(name.c_str(), "rm", &file, DescriptorReadProc, WriteProc, DescriptorSeekProc,
+                                        CloseProc, DescriptorSizeProc, NoMapProc, UnmapProc, options.get()));
 }

@@ -1,15 +1,16 @@
 #include "TiffLoader.h"
 
-#include "AvailableMemory.h"
 #include "BandDecode.h"
 #include "Cores.h"
 #include "Exception.h"
 #include "FileContents.h"
+#include "MemoryReservation.h"
 #include "MemoryTiff.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,87 @@ std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
     return unit != 0 && unit <= maxBytes / buffers ? unit * buffers : 0;
 }
 
+// What decoding the first image of a file takes, once its memory is reserved.
+struct DecodePlan {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t passBytes = 0;  // one pass's decode buffers; 0: not decoded at all
+    unsigned threads = 1;
+};
+
+// Looks at the first image of tif, opened from the file named name, and grows
+// reservation to what decoding it takes beside the fileBytes it holds for the file.
+// Throws the open message for no usable image, the sizing message when the memory
+// cannot be reserved.
+DecodePlan ReserveDecode(TIFF* tif, const std::string& name, const ImageLimits& limits,
+                         MemoryReservation& reservation, std::uint64_t fileBytes)
+{
+    // Classic TIFF only; an image without pixels is no image.
+    if (!tif || TIFFIsBigTIFF(tif))
+        ThrowCannotOpen(name);
+    DecodePlan plan;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &plan.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &plan.height);
+    if (plan.width == 0 || plan.height == 0)
+        ThrowCannotOpen(name);
+
+    // Large images are decoded in bands on every core, when their strips allow it,
+    // each decoding thread through decode buffers of its own. The bitmap, the printing
+    // head-room and the decode buffers must fit in what the machine has left beside
+    // what others have reserved; when the buffers of all the threads do not but those
+    // of one pass do, the image is decoded in one piece.
+    const std::optional<std::uint64_t> bitmapBytes = BitmapNeedBytes(plan.width, plan.height, limits);
+    if (!bitmapBytes)
+        ThrowCannotSize();
+    plan.passBytes = DecodeBufferBytes(tif, limits.maxLibtiffAllocBytes);
+    plan.threads = plan.passBytes != 0 && std::uint64_t(plan.width) * plan.height >= kBandMinPixels
+                       ? DecodeThreads(tif, plan.height, UsableCores())
+                       : 1;
+    const auto reserve = [&](std::uint64_t buffers) {
+        return reservation.GrowTo(fileBytes + *bitmapBytes + buffers);
+    };
+    if (plan.threads > 1 && !reserve(plan.threads * plan.passBytes))
+        plan.threads = 1;
+    if (!reserve(plan.passBytes))
+        ThrowCannotSize();
+    return plan;
+}
+
+// Decodes the first image of the TIFF file in data[0, size) into bitmap, with
+// reservation holding fileBytes for the file (0 when it is the caller's) and grown to
+// what the decode takes. On every throw the caller's bitmap is as it was.
+void DecodeReserved(const std::uint8_t* data, std::size_t size, const std::string& name, TBitmap& bitmap,
+                    const ImageLimits& limits, MemoryReservation& reservation, std::uint64_t fileBytes)
+{
+    MemoryFile file{data, size, 0};
+    TiffHandle tif = OpenMemoryTiff(file, name, limits.maxLibtiffAllocBytes);
+    // Refused before anything is allocated.
+    const DecodePlan plan = ReserveDecode(tif.get(), name, limits, reservation, fileBytes);
+    const std::uint32_t width = plan.width;
+    const std::uint32_t height = plan.height;
+    try {
+        // White; a decode in bands whitens each band's rows in its own thread, a large
+        // image decoded in one piece is whitened on every core first.
+        if (plan.threads > 1)
+            bitmap.SetSizeUnfilled(width, height);
+        else
+            bitmap.SetSize(width, height, std::uint64_t(width) * height >= kBandMinPixels ? UsableCores() : 1);
+    } catch (const std::bad_alloc&) {
+        ThrowCannotSize();
+    }
+
+    // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
+    // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
+    if (plan.passBytes == 0)
+        return;
+    if (plan.threads > 1 &&
+        DecodeInBands(tif.get(), data, size, name, limits.maxLibtiffAllocBytes, bitmap, plan.threads))
+        return;
+    TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
+    tif.reset();
+    SwapRedBlue(width, height, bitmap.Pixels());
+}
+
 }  // namespace
 
 void SilenceTiffMessages()
@@ -58,69 +140,36 @@ void SilenceTiffMessages()
 void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const std::string& nameForMessages,
                               TBitmap& bitmap, const ImageLimits& limits)
 {
-    MemoryFile file{data, size, 0};
-    TiffHandle tif = OpenMemoryTiff(file, nameForMessages, limits.maxLibtiffAllocBytes);
-    // Classic TIFF only; an image without pixels is no image.
-    if (!tif || TIFFIsBigTIFF(tif.get()))
-        ThrowCannotOpen(nameForMessages);
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0)
-        ThrowCannotOpen(nameForMessages);
-
-    // Large images are decoded in bands on every core, when their strips allow it,
-    // each decoding thread through decode buffers of its own. The bitmap, the printing
-    // head-room and the decode buffers must fit in what the machine has left; when the
-    // buffers of all the threads do not but those of one pass do, the image is decoded
-    // in one piece.
-    const std::uint64_t passBytes = DecodeBufferBytes(tif.get(), limits.maxLibtiffAllocBytes);
-    unsigned threads = passBytes != 0 && std::uint64_t(width) * height >= kBandMinPixels
-                           ? DecodeThreads(tif.get(), height, UsableCores())
-                           : 1;
-    const std::uint64_t available = AvailableMemoryBytes();
-    const auto fitsBeside = [&](std::uint64_t buffers) {
-        return BitmapFits(width, height, available > buffers ? available - buffers : 0, limits);
-    };
-    if (threads > 1 && !fitsBeside(threads * passBytes))
-        threads = 1;
-    // Refused before anything is allocated; on every throw the handle closes and the
-    // caller's bitmap is as it was.
-    if (!fitsBeside(passBytes))
-        ThrowCannotSize();
-    try {
-        // White; a decode in bands whitens each band's rows in its own thread, a large
-        // image decoded in one piece is whitened on every core first.
-        if (threads > 1)
-            bitmap.SetSizeUnfilled(width, height);
-        else
-            bitmap.SetSize(width, height, std::uint64_t(width) * height >= kBandMinPixels ? UsableCores() : 1);
-    } catch (const std::bad_alloc&) {
-        ThrowCannotSize();
-    }
-
-    // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
-    // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.
-    if (passBytes == 0)
-        return;
-    if (threads > 1 &&
-        DecodeInBands(tif.get(), data, size, nameForMessages, limits.maxLibtiffAllocBytes, bitmap, threads))
-        return;
-    TIFFReadRGBAImageOriented(tif.get(), width, height, bitmap.Pixels(), ORIENTATION_TOPLEFT, 0);
-    tif.reset();
-    SwapRedBlue(width, height, bitmap.Pixels());
+    // Held until the bitmap is decoded: its pages are all touched then, and the memory
+    // probe sees them.
+    MemoryReservation reservation;
+    DecodeReserved(data, size, nameForMessages, bitmap, limits, reservation, 0);
 }
 
 bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
 {
+    const ImageLimits& limits = kImageLimits;
     // The compressed file stays in memory while it is decoded; its size is bounded
-    // like the bitmap's and by what the machine has free.
-    FileContents contents;
-    const std::uint64_t maxFileBytes = std::min(kImageLimits.maxFileBytes, AvailableMemoryBytes());
-    if (!ReadRegularFile(fileName, maxFileBytes, contents))
+    // like the bitmap's and by what the machine has free beside what others reserved.
+    // Everything is reserved before the file is read, and held until the bitmap is
+    // decoded; on every way out it is given back after the file's memory.
+    MemoryReservation reservation;
+    const RegularFile file = OpenRegularFile(fileName);
+    if (!file.IsOpen() || file.size > limits.maxFileBytes || !reservation.Add(file.size))
         ThrowCannotOpen(fileName);
-    LoadTiffBitmapFromMemory(contents.Data(), contents.size, fileName, bitmap);
+    {
+        // The image's size from the file's first directory: a bitmap that cannot be
+        // had is refused before the file is read.
+        DescriptorFile header{file.descriptor.Get(), file.size, 0};
+        const TiffHandle tif = OpenDescriptorTiff(header, fileName, limits.maxLibtiffAllocBytes);
+        ReserveDecode(tif.get(), fileName, limits, reservation, file.size);
+    }
+    FileContents contents;
+    if (!ReadOpenFile(file, contents))
+        ThrowCannotOpen(fileName);
+    // The same image again, now from the bytes read (the file may have changed
+    // meanwhile): the reservation grows if it has to.
+    DecodeReserved(contents.Data(), contents.size, fileName, bitmap, limits, reservation, file.size);
     return true;
 }
 

@@ -1,12 +1,13 @@
 #include "CheckTransferMemory.h"
 
-#include "AvailableMemory.h"
 #include "Exception.h"
 #include "ImageLimits.h"
 #include "SystemMessage.h"
 
-void CheckTransferMemory(std::uint64_t pixels)
+MemoryReservation CheckTransferMemory(std::uint64_t pixels)
 {
-    if (PackingBytes(pixels) > AvailableMemoryBytes())
+    MemoryReservation reservation;
+    if (!reservation.Add(PackingBytes(pixels)))
         throw Exception(kOutOfMemory);
+    return reservation;
 }

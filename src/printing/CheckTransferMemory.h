@@ -1,8 +1,12 @@
 #pragma once
+#include "MemoryReservation.h"
+
 #include <cstdint>
 
-// Throws Exception("Zu wenig Arbeitsspeicher") when putting an image of `pixels`
-// pixels into a document would need more memory than the process can still take
-// (AvailableMemoryBytes): room for its compressed samples and the packing threads'
-// working buffers (PackingBytes, ImageLimits.h).
-void CheckTransferMemory(std::uint64_t pixels);
+// Reserves, on the process's memory account, what putting an image of `pixels` pixels
+// into a document needs: room for its compressed samples and the packing threads'
+// working buffers (PackingBytes, ImageLimits.h). The caller holds the reservation while
+// it packs the image. Throws Exception("Zu wenig Arbeitsspeicher") when the process
+// cannot take that much beside what decodes and other packing hold reserved
+// (AvailableMemoryBytes less the account's reservations).
+MemoryReservation CheckTransferMemory(std::uint64_t pixels);

@@ -40,7 +40,8 @@ PdfPageCanvas::PdfPageCanvas(PdfPage& page, const Rect& printable, WorkRunner& r
 void PdfPageCanvas::Draw(const Rect& dest, const TBitmap& bitmap, const Rect& part, bool clipToPage)
 {
     const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
-    CheckTransferMemory(pixels);
+    // Held until the image is packed: its memory is touched by then.
+    const MemoryReservation packing = CheckTransferMemory(pixels);
     const auto draw = [&] {
         page_.DrawImage(bitmap, part, Shift(dest, printable_.Left, printable_.Top), clipToPage ? &printable_ : nullptr);
     };

@@ -1,5 +1,7 @@
+#include "AvailableMemory.h"
 #include "Exception.h"
 #include "HandMadeTiff.h"
+#include "MemoryReservation.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"
@@ -7,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -450,5 +454,95 @@ TEST(TiffLoader, LibtiffNeverWritesToTheTerminal)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
+
+// An 8-bit grey image of one value, LZW-compressed in strips of 64 rows: a large
+// picture in a small file.
+void WriteUniformGreyTiff(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                          std::uint8_t grey)
+{
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tif(TIFFOpen(path.c_str(), "w"), &TIFFClose);
+    ASSERT_TRUE(tif);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 64);
+    const std::vector<std::uint8_t> row(width, grey);
+    for (std::uint32_t y = 0; y < height; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tif.get(), const_cast<std::uint8_t*>(row.data()), y, 0), 1);
+}
+
+struct HeldBeside {
+    std::string name;
+    // Writes the file; gives the bytes loading it reserves at least.
+    std::function<std::uint64_t(const std::filesystem::path&)> make;
+    std::string message;  // "{path}" stands for the file's path
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t firstPixel;  // of the picture loaded
+    std::uint32_t lastPixel;
+};
+
+void PrintTo(const HeldBeside& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LoadBesideAReservation : public ::testing::TestWithParam<HeldBeside> {};
+
+// Another decode holds all but half of what this load needs: the load is refused with
+// the loader's own message, without touching the bitmap, and gives back what it had
+// reserved; once the other decode gives its reservation back, the same file loads.
+TEST_P(LoadBesideAReservation, IsRefusedUntilTheOtherIsGivenBack)
+{
+    const HeldBeside& row = GetParam();
+    TempFolder folder;
+    const auto path = folder / "a.tif";
+    const std::uint64_t need = row.make(path);
+    const std::uint64_t available = AvailableMemoryBytes();
+    if (available < 4 * need)
+        GTEST_SKIP() << "the machine has only " << available << " bytes free";
+    std::string message = row.message;
+    if (const auto at = message.find("{path}"); at != std::string::npos)
+        message.replace(at, 6, path.string());
+
+    TBitmap bitmap = Marked();
+    {
+        MemoryReservation other;
+        ASSERT_TRUE(other.Add(available - need / 2));
+        EXPECT_EQ(LoadError(path, bitmap), message);
+        ExpectStillMarked(bitmap);
+        EXPECT_EQ(ProcessMemoryAccount().ReservedBytes(), other.Bytes());
+    }
+    ASSERT_EQ(LoadError(path, bitmap), "");
+    EXPECT_EQ(ProcessMemoryAccount().ReservedBytes(), 0u);
+    ASSERT_EQ(bitmap.Width(), row.width);
+    ASSERT_EQ(bitmap.Height(), row.height);
+    EXPECT_EQ(bitmap.Pixels()[0], row.firstPixel);
+    EXPECT_EQ(bitmap.Pixels()[std::size_t(row.width) * row.height - 1], row.lastPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LoadBesideAReservation,
+    ::testing::Values(
+        // A 30-million-pixel picture: 300 MB with its printing head-room.
+        HeldBeside{"bitmap",
+                   [](const std::filesystem::path& path) {
+                       WriteUniformGreyTiff(path, 6000, 5000, 0x40);
+                       return *BitmapNeedBytes(6000, 5000) + std::filesystem::file_size(path);
+                   },
+                   kCannotCreateBitmap, 6000, 5000, Word(0x40, 0x40, 0x40), Word(0x40, 0x40, 0x40)},
+        // A small picture in a 256 MiB file: the file itself does not fit.
+        HeldBeside{"file",
+                   [](const std::filesystem::path& path) {
+                       WriteFileBytes(path, HandMadeGreyTiff(16, 16, 16, GreyRampData(16, 16)));
+                       std::filesystem::resize_file(path, 256u << 20);
+                       return std::uint64_t(256u << 20);
+                   },
+                   "Unable to open file '{path}'", 16, 16, Word(GreyRamp(0, 0), GreyRamp(0, 0), GreyRamp(0, 0)),
+                   Word(GreyRamp(15, 15), GreyRamp(15, 15), GreyRamp(15, 15))}),
+    [](const ::testing::TestParamInfo<HeldBeside>& info) { return info.param.name; });
 
 }  // namespace

@@ -92,6 +92,16 @@ std::function<fs::path(const TempFolder&)> Claiming(std::uint32_t width, std::ui
     };
 }
 
+// The file make writes, grown with zeros to size bytes.
+std::function<fs::path(const TempFolder&)> PaddedTo(std::uint64_t size, std::function<fs::path(const TempFolder&)> make)
+{
+    return [=](const TempFolder& folder) {
+        const fs::path path = make(folder);
+        fs::resize_file(path, size);
+        return path;
+    };
+}
+
 // The ramp with one field replaced.
 std::function<fs::path(const TempFolder&)> RampWith(TiffField field, NextDirectory next = NextDirectory::None)
 {
@@ -215,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFile{"wh4_overflows_64_bits_to_small", Claiming(0x8000B505u, 0x7FFF4AFCu), kSize, 5s, 16 * MiB},
         // width x height x 4 is 2^65 - 2^34 - 2^33 + 4: 4 in 32 bits.
         HostileFile{"wh4_overflows_64_bits", Claiming(0xFFFFFFFFu, 0x7FFFFFFFu), kSize, 5s, 16 * MiB},
+        // Refused from its directory, before the file is read.
+        HostileFile{"huge_dimensions_in_a_64_mib_file", PaddedTo(64 * MiB, Claiming(100000, 100000)), kSize, 5s,
+                    16 * MiB},
         // libtiff itself refuses a height of 2^31 or more (its strip count overflows).
         HostileFile{"height_of_2_31", Claiming(16, 0x80000000u), kOpen, 5s, 16 * MiB},
         HostileFile{"largest_32_bit_dimensions", Claiming(0xFFFFFFFFu, 0xFFFFFFFFu), kOpen, 5s, 16 * MiB},

@@ -61,4 +61,43 @@ TEST(LoginPrompt, AThreadOfItsOwnIsAnsweredOnTheMainThreadAsTheUserLoggedInThere
     EXPECT_EQ(user, "korvadel-druck");
 }
 
+// libcups keeps the user name, the server and the encryption for each thread: a
+// thread of its own starts with the main thread's, as a login there left them.
+TEST(LoginPrompt, AThreadOfItsOwnStartsWithTheMainThreadsUserServerAndEncryption)
+{
+    const http_encryption_t encryption = cupsEncryption();
+    const http_encryption_t other =
+        encryption == HTTP_ENCRYPTION_NEVER ? HTTP_ENCRYPTION_REQUIRED : HTTP_ENCRYPTION_NEVER;
+    struct Server {
+        const char* set;
+        const char* name;
+        int port;  // 0: a socket, whose port plays no part
+    };
+    for (const Server server : {Server{"127.0.0.1:8631", "127.0.0.1", 8631},
+                                Server{"/nonexistent/korvadel.sock", "/nonexistent/korvadel.sock", 0}}) {
+        cupsSetUser("korvadel-druck");
+        cupsSetServer(server.set);
+        cupsSetEncryption(other);
+        std::string user, name;
+        int port = 0;
+        http_encryption_t threadEncryption = encryption;
+        OnThreadOfItsOwn([&] {
+            AskForLoginsOnMainThread();
+            user = cupsUser();
+            name = cupsServer();
+            port = ippPort();
+            threadEncryption = cupsEncryption();
+        });
+        cupsSetUser(nullptr);
+        cupsSetServer(nullptr);
+        cupsSetEncryption(encryption);
+        EXPECT_EQ(user, "korvadel-druck") << server.set;
+        EXPECT_EQ(name, server.name);
+        if (server.port) {
+            EXPECT_EQ(port, server.port);
+        }
+        EXPECT_EQ(threadEncryption, other) << server.set;
+    }
+}
+
 }  // namespace

@@ -82,7 +82,8 @@ private:
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
                  bool printReady, const std::function<void()>& betweenPieces)
 {
-    AskForLoginsOnMainThread();  // the job may be handed over off the window's thread
+    // The job may be handed over off the window's thread: it goes as the window's user.
+    AskForLoginsOnMainThread();
     StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw Exception(SystemMessage(errno));

@@ -8,39 +8,96 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace {
 
-bool askedOnMainThread = false;
-
-const char* MainThreadLogin(const char* prompt, http_t*, const char*, const char*, void*)
+// Runs work on a thread of its own while the main thread handles its events, as the
+// window's thread does while a job is handed over.
+void OnThreadOfItsOwn(const std::function<void()>& work)
 {
-    askedOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-    return std::string(prompt) == "Passwort für lp?" ? "geheim" : nullptr;
-}
-
-// A thread that talks to the scheduler is answered by the main thread's login dialog
-// (here a stand-in for Qt's), while the main thread goes on handling its events.
-TEST(LoginPrompt, AThreadOfItsOwnIsAnsweredOnTheMainThread)
-{
-    cupsSetPasswordCB2(MainThreadLogin, nullptr);
-    std::optional<std::string> answer;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        AskForLoginsOnMainThread();
-        const char* password = cupsGetPassword2("Passwort für lp?", nullptr, "POST", "/printers/lp");
-        answer = password ? std::optional<std::string>(password) : std::nullopt;
+        work();
         done = true;
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
+}
+
+bool askedOnMainThread = false;
+
+// A stand-in for Qt's login dialog: it answers on the main thread and, as Qt's does,
+// sets the user name typed in it there.
+const char* MainThreadLogin(const char* prompt, http_t*, const char*, const char*, void*)
+{
+    askedOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    cupsSetUser("korvadel-druck");
+    return std::string(prompt) == "Passwort für lp?" ? "geheim" : nullptr;
+}
+
+// A thread that talks to the scheduler is answered by the main thread's login dialog,
+// and goes on as the user logged in there: libcups sends the password with the name
+// of the thread that asked.
+TEST(LoginPrompt, AThreadOfItsOwnIsAnsweredOnTheMainThreadAsTheUserLoggedInThere)
+{
+    cupsSetPasswordCB2(MainThreadLogin, nullptr);
+    std::optional<std::string> answer;
+    std::string user;
+    OnThreadOfItsOwn([&] {
+        AskForLoginsOnMainThread();
+        const char* password = cupsGetPassword2("Passwort für lp?", nullptr, "POST", "/printers/lp");
+        answer = password ? std::optional<std::string>(password) : std::nullopt;
+        user = cupsUser();
+    });
     cupsSetPasswordCB2(nullptr, nullptr);
+    cupsSetUser(nullptr);
     EXPECT_EQ(answer, "geheim");
     EXPECT_TRUE(askedOnMainThread);
+    EXPECT_EQ(user, "korvadel-druck");
+}
+
+// libcups keeps the user name, the server and the encryption for each thread: a
+// thread of its own starts with the main thread's, as a login there left them.
+TEST(LoginPrompt, AThreadOfItsOwnStartsWithTheMainThreadsUserServerAndEncryption)
+{
+    const http_encryption_t encryption = cupsEncryption();
+    const http_encryption_t other =
+        encryption == HTTP_ENCRYPTION_NEVER ? HTTP_ENCRYPTION_REQUIRED : HTTP_ENCRYPTION_NEVER;
+    struct Server {
+        const char* set;
+        const char* name;
+        int port;  // 0: a socket, whose port plays no part
+    };
+    for (const Server server : {Server{"127.0.0.1:8631", "127.0.0.1", 8631},
+                                Server{"/nonexistent/korvadel.sock", "/nonexistent/korvadel.sock", 0}}) {
+        cupsSetUser("korvadel-druck");
+        cupsSetServer(server.set);
+        cupsSetEncryption(other);
+        std::string user, name;
+        int port = 0;
+        http_encryption_t threadEncryption = encryption;
+        OnThreadOfItsOwn([&] {
+            AskForLoginsOnMainThread();
+            user = cupsUser();
+            name = cupsServer();
+            port = ippPort();
+            threadEncryption = cupsEncryption();
+        });
+        cupsSetUser(nullptr);
+        cupsSetServer(nullptr);
+        cupsSetEncryption(encryption);
+        EXPECT_EQ(user, "korvadel-druck") << server.set;
+        EXPECT_EQ(name, server.name);
+        if (server.port) {
+            EXPECT_EQ(port, server.port);
+        }
+        EXPECT_EQ(threadEncryption, other) << server.set;
+    }
 }
 
 }  // namespace

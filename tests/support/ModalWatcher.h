@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpinBox>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <ostream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Readable QStrings in test failures.
@@ -43,6 +45,11 @@ struct SeenFolderDialog {
     QPoint screenCentre;  // of the available screen area
 };
 
+// A login dialog as it was shown: the user name it was filled in with.
+struct SeenLogin {
+    QString shownUser;
+};
+
 class ModalWatcher : public QObject {
 public:
     ModalWatcher()
@@ -68,6 +75,16 @@ public:
     void AnswerPrintDialog(PrintDialogAnswer answer) { printers_.push_back(std::move(answer)); }
     // The printer each print dialog opened on.
     const std::vector<QString>& PrintDialogs() const { return printDialogs_; }
+
+    // The next `times` login dialogs (Qt's, asked for by the print system: a user
+    // name field and a password field) are answered with this name and password, as
+    // a user who tries that often; any others are cancelled.
+    void AnswerLogins(QString user, QString password, int times)
+    {
+        login_ = std::pair{std::move(user), std::move(password)};
+        loginsLeft_ = times;
+    }
+    const std::vector<SeenLogin>& Logins() const { return logins_; }
 
     const std::vector<SeenBox>& Boxes() const { return boxes_; }
     void ForgetBoxes() { boxes_.clear(); }
@@ -115,11 +132,35 @@ private:
             if (answer->copies > 0)
                 print->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(answer->copies);
             print->accept();
+        } else if (QLineEdit* password = PasswordField(modal)) {
+            QLineEdit* user = nullptr;
+            for (QLineEdit* field : modal->findChildren<QLineEdit*>())
+                if (field != password)
+                    user = field;
+            logins_.push_back({user ? user->text() : QString()});
+            if (!login_ || !user || loginsLeft_ <= 0) {
+                modal->close();
+                return;
+            }
+            --loginsLeft_;
+            user->setText(login_->first);
+            password->setText(login_->second);
+            static_cast<QDialog*>(modal)->accept();
         } else if (IsPrintProperties(modal)) {
             // Opened by ChooseLandscape, which answers it itself.
         } else if (modal) {
             modal->close();
         }
+    }
+
+    static QLineEdit* PasswordField(QWidget* modal)
+    {
+        if (!qobject_cast<QDialog*>(modal))
+            return nullptr;
+        for (QLineEdit* field : modal->findChildren<QLineEdit*>())
+            if (field->echoMode() == QLineEdit::Password)
+                return field;
+        return nullptr;
     }
 
     static bool IsPrintProperties(QWidget* modal)
@@ -148,4 +189,7 @@ private:
     std::vector<QString> printDialogs_;
     std::vector<SeenBox> boxes_;
     std::vector<SeenFolderDialog> folderDialogs_;
+    std::optional<std::pair<QString, QString>> login_;  // user name, password
+    int loginsLeft_ = 0;
+    std::vector<SeenLogin> logins_;
 };

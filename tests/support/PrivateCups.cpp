@@ -240,7 +240,9 @@ void PrivateCups::WriteConfiguration() const
               "Listen " + Server() + "\n" + loopback +
               "Browsing Off\n"
               "WebInterface No\n"
-              "DefaultAuthType None\n"
+              // Logins, where a policy asks for one (RequireLogin), are HTTP Basic:
+              // the scheduler takes no other kind where no location names one.
+              "DefaultAuthType Basic\n"
               "DefaultPaperSize None\n"
               "DirtyCleanInterval 0\n"
               "ErrorPolicy abort-job\n"
@@ -251,6 +253,14 @@ void PrivateCups::WriteConfiguration() const
               "<Policy default>\n"
               "  JobPrivateAccess all\n  JobPrivateValues none\n"
               "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+              "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"
+              // For RequireLogin: a job is taken only from a user logged in with a
+              // password (Basic, checked by PAM service "cups"); all else as above.
+              "<Policy login>\n"
+              "  JobPrivateAccess all\n  JobPrivateValues none\n"
+              "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+              "  <Limit Create-Job Print-Job Print-URI Validate-Job Send-Document Send-URI>\n"
+              "    AuthType Basic\n    Require valid-user\n    Order allow,deny\n    Allow all\n  </Limit>\n"
               "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
 }
 
@@ -364,6 +374,16 @@ fs::path PrivateCups::Output(int jobId) const
 void PrivateCups::SetQueueOption(const std::string& name, const std::string& option)
 {
     RunTool({"lpadmin", "-h", Server(), "-p", name, "-o", option});
+}
+
+void PrivateCups::AllowOnly(const std::string& name, const std::string& user)
+{
+    RunTool({"lpadmin", "-h", Server(), "-p", name, "-u", "allow:" + user});
+}
+
+void PrivateCups::RequireLogin(const std::string& name, const std::string& user)
+{
+    RunTool({"lpadmin", "-h", Server(), "-p", name, "-o", "printer-op-policy=login", "-u", "allow:" + user});
 }
 
 void PrivateCups::DeleteQueue(const std::string& name)

@@ -76,6 +76,14 @@ public:
     std::filesystem::path Output(int jobId) const;
     // lpadmin -p name -o option: a default of the queue ("copies-default=2").
     void SetQueueOption(const std::string& name, const std::string& option);
+    // lpadmin -u allow:user: the queue takes jobs of that user only, by the name the
+    // job gives (requesting-user-name) unless its sender logged in.
+    void AllowOnly(const std::string& name, const std::string& user);
+    // The queue takes a job only from that user, logged in with the user's system
+    // password (HTTP Basic, checked through PAM): a sender without a login is asked
+    // for one. Over the local socket libcups logs in as the process's own user
+    // without asking; use the loopback port to be asked.
+    void RequireLogin(const std::string& name, const std::string& user);
     void DeleteQueue(const std::string& name);
     void SetDefault(const std::string& name);
     // CUPS has no "unset default": the default queue is deleted and added again with

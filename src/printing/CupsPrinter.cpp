@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "JobOptions.h"
 #include "JobSubmission.h"
+#include "LoginPrompt.h"
 #include "PrintDocument.h"
 #include "PrintableArea.h"
 #include "PrinterErrors.h"
@@ -197,8 +198,14 @@ void CupsPrinter::EndDoc()
     const JobOptionList& options = documentOptions_;
     const bool printReady = IsPrintReady(options);
     const std::function<void()> watcher = uploadWatcher_;
-    runner_.Run([&] { SubmitPdfJob(queue, document.Finish(), options, printReady, watcher); },
-                 WhileWorking::HandleAllEvents);
+    // The job goes as the window's thread talks to the scheduler, logins included.
+    const CupsClientSettings client = ThisThreadsCupsSettings();
+    runner_.Run(
+        [&] {
+            AskLoginsThrough(runner_, client);
+            SubmitPdfJob(queue, document.Finish(), options, printReady, watcher);
+        },
+        WhileWorking::HandleAllEvents);
 }
 
 void CupsPrinter::Abort()

@@ -2,7 +2,6 @@
 
 #include "CupsConnection.h"
 #include "Exception.h"
-#include "LoginPrompt.h"
 #include "PrintReadyQueue.h"
 #include "StdioFile.h"
 #include "SystemMessage.h"
@@ -82,8 +81,6 @@ private:
 int SubmitPdfJob(const std::string& destination, const std::string& path, const JobOptionList& options,
                  bool printReady, const std::function<void()>& betweenPieces)
 {
-    // The job may be handed over off the window's thread: it goes as the window's user.
-    AskForLoginsOnMainThread();
     StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw Exception(SystemMessage(errno));

@@ -5,10 +5,24 @@
 // terminal. libcups also keeps the user name, the server and the encryption for each
 // thread: a login on the window's thread (Qt's dialog sets the typed name there) does
 // not reach another thread by itself.
+#include <string>
 
-// Makes the calling thread talk to the scheduler as the application's main thread
-// does: it takes on the main thread's user name, server and encryption, and every
-// login libcups needs on it is asked for on the main thread, the retry going with the
-// user name logged in there. Does nothing on the main thread itself. The main thread
-// must handle its events meanwhile (it is asked through its event loop).
-void AskForLoginsOnMainThread();
+class WorkRunner;
+
+// How a thread talks to the scheduler, as libcups keeps it for that thread.
+struct CupsClientSettings {
+    std::string user;
+    std::string server;  // a host without its port, or a socket's path
+    int port = 0;
+    int encryption = 0;  // libcups' http_encryption_t
+};
+
+// The calling thread's settings; read on the window's thread before work goes off it.
+CupsClientSettings ThisThreadsCupsSettings();
+
+// Makes the calling thread, one of runner's work threads, talk to the scheduler with
+// settings (the window thread's), and ask every login libcups needs on it on the
+// window's thread through runner.AfterHeldInput: Qt's dialog asks there once no stretch
+// of work begun meanwhile holds the user's input, and the retry goes with the user name
+// logged in there. Does nothing on the application's main thread.
+void AskLoginsThrough(WorkRunner& runner, const CupsClientSettings& settings);

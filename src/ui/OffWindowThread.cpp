@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QThread>
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -15,6 +16,9 @@ bool OnWindowThread()
     const QCoreApplication* const application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread() && QAbstractEventDispatcher::instance();
 }
+
+// On a work's own thread: how many holds were on, its own included, when it started.
+thread_local int holdsAtStart = 0;
 
 }  // namespace
 
@@ -32,14 +36,24 @@ OffWindowThread::~OffWindowThread()
 
 std::shared_ptr<StartedWork> OffWindowThread::Start(std::function<void()> work)
 {
+    return StartAt(std::move(work), OnWindowThread() ? holdDepth_ : 0);
+}
+
+std::shared_ptr<StartedWork> OffWindowThread::StartAt(std::function<void()> work, int depth)
+{
     // The window's loop is woken when the work is done, so a wait for it ends at once.
     QAbstractEventDispatcher* const dispatcher =
         QCoreApplication::instance() ? QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())
                                      : nullptr;
-    return threads_.Start(std::move(work), [dispatcher] {
-        if (dispatcher)
-            dispatcher->wakeUp();  // thread-safe
-    });
+    return threads_.Start(
+        [work = std::move(work), depth] {
+            holdsAtStart = depth;
+            work();
+        },
+        [dispatcher] {
+            if (dispatcher)
+                dispatcher->wakeUp();  // thread-safe
+        });
 }
 
 void OffWindowThread::Run(const std::function<void()>& work, WhileWorking events)
@@ -48,14 +62,17 @@ void OffWindowThread::Run(const std::function<void()>& work, WhileWorking events
         work();
         return;
     }
+    // Inside a stretch that holds the user's input, a nested wait holds it too, whatever
+    // it was asked for: held input is delivered only when the outermost hold is over.
+    const bool hold = events == WhileWorking::HoldUserInput || HoldsInput();
     std::shared_ptr<StartedWork> started;
     try {
-        started = Start([&work] { work(); });
+        started = StartAt([&work] { work(); }, holdDepth_ + (hold ? 1 : 0));
     } catch (const std::system_error&) {
         work();
         return;
     }
-    const std::exception_ptr handlerFailure = WaitInLoop(*started, events);
+    const std::exception_ptr handlerFailure = WaitInLoop(*started, hold);
     if (const std::exception_ptr failure = started->Failure())
         std::rethrow_exception(failure);
     if (handlerFailure)
@@ -68,15 +85,13 @@ void OffWindowThread::Wait(const StartedWork& started, WhileWorking events)
         started.WaitUntilDone();
         return;
     }
-    if (const std::exception_ptr handlerFailure = WaitInLoop(started, events))
+    if (const std::exception_ptr handlerFailure =
+            WaitInLoop(started, events == WhileWorking::HoldUserInput || HoldsInput()))
         std::rethrow_exception(handlerFailure);
 }
 
-std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, WhileWorking events)
+std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, bool hold)
 {
-    // Inside a stretch that holds the user's input, a nested wait holds it too, whatever
-    // it was asked for: held input is delivered only when the outermost hold is over.
-    const bool hold = events == WhileWorking::HoldUserInput || HoldsInput();
     QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
     if (hold) {
         flags |= QEventLoop::ExcludeUserInputEvents;
@@ -93,11 +108,13 @@ std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, While
                 handlerFailure = std::current_exception();
         }
     }
-    if (hold && --holdDepth_ == 0) {
+    if (hold) {
+        --holdDepth_;
         // Input held back is still queued: wake the loop the caller returns to, so that
-        // it is handled at once rather than with the next event; the actions held back
-        // follow from that loop.
-        QAbstractEventDispatcher::instance()->wakeUp();
+        // it is handled at once rather than with the next event; the actions that may
+        // run now follow from that loop.
+        if (!HoldsInput())
+            QAbstractEventDispatcher::instance()->wakeUp();
         if (!heldActions_.empty())
             QMetaObject::invokeMethod(this, &OffWindowThread::RunHeldActions, Qt::QueuedConnection);
     }
@@ -106,25 +123,34 @@ std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, While
 
 void OffWindowThread::AfterHeldInput(std::function<void()> action)
 {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, action = std::move(action)]() mutable { AfterHeldInput(std::move(action)); },
-                                  Qt::QueuedConnection);
+    if (OnWindowThread()) {
+        Enqueue(0, std::move(action));
         return;
     }
-    // Behind those already waiting, even when the hold just ended: they came first.
-    if (HoldsInput() || !heldActions_.empty()) {
-        heldActions_.push_back(std::move(action));
-        return;
-    }
-    action();
+    // Asked by work on its own thread: the holds it started within need not end first.
+    QMetaObject::invokeMethod(
+        this, [this, depth = holdsAtStart, action = std::move(action)]() mutable { Enqueue(depth, std::move(action)); },
+        Qt::QueuedConnection);
+}
+
+void OffWindowThread::Enqueue(int depth, std::function<void()> action)
+{
+    // Behind those already waiting: they came first.
+    heldActions_.push_back({depth, std::move(action)});
+    RunHeldActions();
 }
 
 void OffWindowThread::RunHeldActions()
 {
-    // An action may start work that holds input again: the rest waits for that too.
-    while (!HoldsInput() && !heldActions_.empty()) {
-        std::function<void()> action = std::move(heldActions_.front());
-        heldActions_.pop_front();
+    // In the order they came, each as soon as the holds on allow it. An action may start
+    // work that holds input again, or ask for more: the queue is looked at anew each time.
+    for (;;) {
+        const auto next = std::find_if(heldActions_.begin(), heldActions_.end(),
+                                       [this](const HeldAction& held) { return holdDepth_ <= held.depth; });
+        if (next == heldActions_.end())
+            return;
+        std::function<void()> action = std::move(next->action);
+        heldActions_.erase(next);
         action();
     }
 }

@@ -16,6 +16,9 @@
 // deeply the waits nest: the desktop's input stays queued; a press of a button or a
 // switch by assistive technology (a click the button makes a moment later) comes when
 // the hold is over; actions passed to AfterHeldInput wait in order and run right after.
+// An action that work asks for from its own thread (a login question during a job's
+// hand-over) waits only for holds that began after that work: never for one that
+// waits for the work itself.
 class OffWindowThread final : public QObject, public WorkRunner {
     Q_OBJECT
 public:
@@ -36,12 +39,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct HeldAction {
+        int depth;  // runs once no more holds than this are on
+        std::function<void()> action;
+    };
+
+    // Starts work whose own requests for actions may run with depth holds on.
+    std::shared_ptr<StartedWork> StartAt(std::function<void()> work, int depth);
     // Waits in the event loop until started is done; returns what an event handled
     // meanwhile let out.
-    std::exception_ptr WaitInLoop(const StartedWork& started, WhileWorking events);
+    std::exception_ptr WaitInLoop(const StartedWork& started, bool hold);
+    // On the window's thread: queues action behind the others and runs what may run.
+    void Enqueue(int depth, std::function<void()> action);
     void RunHeldActions();
 
     int holdDepth_ = 0;
-    std::deque<std::function<void()>> heldActions_;
+    std::deque<HeldAction> heldActions_;
     WorkThreads threads_;  // declared last: joined first
 };

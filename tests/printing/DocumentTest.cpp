@@ -5,7 +5,6 @@
 #include "PrintSystemTest.h"
 #include "WaitingRunner.h"
 
-#include <QCoreApplication>
 #include <QPrintEngine>
 
 #include <sys/resource.h>
@@ -126,9 +125,6 @@ TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
     std::vector<WhileWorking> waits;
     std::optional<std::string> secondDocument;
     window.whileWaiting = [&](WhileWorking events) {
-        // As the window's event loop, it delivers what other threads queue for it:
-        // the hand-over takes the window's login from there.
-        QCoreApplication::sendPostedEvents();
         if (waits.empty() || waits.back() != events)
             waits.push_back(events);
         EXPECT_TRUE(printer.Printing());

@@ -1,4 +1,5 @@
 #include "LoginPrompt.h"
+#include "WaitingRunner.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,18 +16,19 @@
 
 namespace {
 
-// Runs work on a thread of its own while the main thread handles its events, as the
-// window's thread does while a job is handed over.
+// Runs work on a thread of its own while the main thread waits as the window's thread
+// does while a job is handed over, its own settings handed to the work as the printer
+// object hands them.
 void OnThreadOfItsOwn(const std::function<void()>& work)
 {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
+    WaitingRunner window;
+    const CupsClientSettings settings = ThisThreadsCupsSettings();
+    window.Run(
+        [&] {
+            AskLoginsThrough(window, settings);
+            work();
+        },
+        WhileWorking::HandleAllEvents);
 }
 
 bool askedOnMainThread = false;
@@ -49,7 +51,6 @@ TEST(LoginPrompt, AThreadOfItsOwnIsAnsweredOnTheMainThreadAsTheUserLoggedInThere
     std::optional<std::string> answer;
     std::string user;
     OnThreadOfItsOwn([&] {
-        AskForLoginsOnMainThread();
         const char* password = cupsGetPassword2("Passwort für lp?", nullptr, "POST", "/printers/lp");
         answer = password ? std::optional<std::string>(password) : std::nullopt;
         user = cupsUser();
@@ -82,7 +83,6 @@ TEST(LoginPrompt, AThreadOfItsOwnStartsWithTheMainThreadsUserServerAndEncryption
         int port = 0;
         http_encryption_t threadEncryption = encryption;
         OnThreadOfItsOwn([&] {
-            AskForLoginsOnMainThread();
             user = cupsUser();
             name = cupsServer();
             port = ippPort();

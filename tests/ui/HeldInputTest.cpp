@@ -23,6 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -94,6 +97,68 @@ INSTANTIATE_TEST_SUITE_P(Table, AssistiveActionWhileHeld,
                          ::testing::Values(ActionCase{"button_press", false, QAccessibleActionInterface::pressAction()},
                                            ActionCase{"switch_toggle", true, QAccessibleActionInterface::toggleAction()}),
                          [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+
+// Asks the runner, from the work's own thread, for an action on the window's thread,
+// and waits for it, as a job's hand-over asks for a login.
+void AskAndWait(WorkRunner& runner, const std::function<void()>& action)
+{
+    std::promise<void> done;
+    runner.AfterHeldInput([&] {
+        action();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+// Work handling every event (a hand-over) asks for an action while a stretch begun
+// meanwhile (a preview's decode) holds the user's input: the action waits for it.
+TEST(HeldInput, WorkAskingMeanwhileWaitsForAHoldBegunAfterIt)
+{
+    OffWindowThread runner;
+    std::vector<std::string> log;  // written on the window's thread only
+    std::atomic<bool> holding{false};
+    QTimer::singleShot(0, [&] {
+        runner.Run(
+            [&] {
+                holding = true;
+                std::this_thread::sleep_for(300ms);
+            },
+            WhileWorking::HoldUserInput);
+        log.push_back("hold over");
+    });
+    runner.Run(
+        [&] {
+            while (!holding)
+                std::this_thread::sleep_for(1ms);
+            AskAndWait(runner, [&] { log.push_back("asked"); });
+        },
+        WhileWorking::HandleAllEvents);
+    EXPECT_EQ(log, (std::vector<std::string>{"hold over", "asked"}));
+}
+
+// Work started inside a held stretch never waits for that stretch: its action runs
+// while the hold is on, where an action of the user's waits for the hold's end.
+TEST(HeldInput, WorkStartedInsideAHoldIsAnsweredWithoutWaitingForIt)
+{
+    OffWindowThread runner;
+    std::vector<std::string> log;
+    std::atomic<bool> innerDone{false};
+    QTimer::singleShot(0, [&] {
+        runner.AfterHeldInput([&] { log.push_back("user"); });
+        runner.Run([&] { AskAndWait(runner, [&] { log.push_back("asked"); }); }, WhileWorking::HandleAllEvents);
+        log.push_back("inner done");
+        innerDone = true;
+    });
+    runner.Run(
+        [&] {
+            while (!innerDone)
+                std::this_thread::sleep_for(1ms);
+        },
+        WhileWorking::HoldUserInput);
+    log.push_back("outer done");
+    EXPECT_TRUE(HandleEventsUntil([&] { return log.size() == 4; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"asked", "inner done", "outer done", "user"}));
+}
 
 // Notes down, as each dialog or box appears, what the window showed at that moment.
 class ShowSpy : public QObject {

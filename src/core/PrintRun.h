@@ -37,5 +37,7 @@ void SelectPrinterByName(Printer& printer, const std::string& line);
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is
 // still checked at that position, unchanged (see DecodeAhead).
 void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner);
-// The same with another decoder in place of LoadTiffBitmap.
+// The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no
+// longer wanted may still run after the run has ended: decode must stay usable until
+// runner has joined its threads.
 void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode);

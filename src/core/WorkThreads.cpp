@@ -24,6 +24,7 @@ WorkThreads::~WorkThreads()
 
 std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std::function<void()> whenDone)
 {
+    const std::lock_guard lock(mutex_);
     JoinFinished();
     auto started = std::make_shared<StartedWork>();
     std::thread thread([started, work = std::move(work), whenDone = std::move(whenDone)]() mutable {

@@ -46,8 +46,9 @@ private:
         std::thread thread;
         std::shared_ptr<StartedWork> started;
     };
-    // Joins the threads whose work is done; called by the starting thread only.
+    // Joins the threads whose work is done.
     void JoinFinished();
 
+    std::mutex mutex_;  // work may be started from any thread
     std::list<Running> running_;
 };

@@ -19,6 +19,7 @@ public:
 
     TForm1& Form() { return form_; }
     CupsPrinter& PrinterObject() { return printer_; }
+    WorkRunner& Runner() { return runner_; }
 
 private:
     OffWindowThread runner_;  // outlives the printer object and the window

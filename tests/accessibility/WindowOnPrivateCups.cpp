@@ -2,6 +2,9 @@
 // the queue "Generic-PDF", three images listed and ticked, the preview switched on
 // and showing the first of them. Prints "ready" once the window is shown; when its
 // standard input closes, prints "jobs N" (the jobs the print system received) and ends.
+// A line "hold" on its standard input starts two seconds of work that holds the user's
+// input: it prints "holding" as that begins and "hold over" as it ends, and "toggled"
+// whenever "Bilder zentrieren" is clicked.
 // Any message box is recorded and dismissed as in the tests, and printed as "box TEXT".
 #include "CheckList.h"
 #include "Program.h"
@@ -17,7 +20,10 @@
 #include <QSocketNotifier>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
+#include <string_view>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -48,9 +54,23 @@ int main(int argc, char** argv)
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Home);  // selects and shows rot.tif
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(form.CheckBox3, &QCheckBox::clicked, [] {
+        std::printf("toggled\n");
+        std::fflush(stdout);
+    });
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) > 0)
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got >= 4 && std::string_view(buffer, 4) == "hold") {
+            std::printf("holding\n");
+            std::fflush(stdout);
+            program.Runner().Run([] { std::this_thread::sleep_for(std::chrono::seconds(2)); },
+                                 WhileWorking::HoldUserInput);
+            std::printf("hold over\n");
+            std::fflush(stdout);
+            return;
+        }
+        if (got > 0)
             return;
         input.setEnabled(false);
         for (const SeenBox& box : watcher.Boxes())

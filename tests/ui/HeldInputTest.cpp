@@ -4,6 +4,7 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "OffWindowThread.h"
+#include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
 #include "Program.h"
 #include "TForm1.h"
@@ -182,13 +183,7 @@ protected:
         WriteRgbTiff(folder / "a.tif", 4000, 3000, std::vector<std::uint32_t>(12'000'000, 0xFF0000u));
         WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
         watcher.ForgetBoxes();  // the start's note on the missing printer
-        for (const char* name : {"a.tif", "b.tif"})
-            form.JvCheckListBox1->AddPath((folder / name).string());
-        form.CheckBox1->setChecked(false);
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.JvCheckListBox1->setFocus();
+        ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
         form.JvCheckListBox1->SetItemIndex(0);
         QCoreApplication::instance()->installEventFilter(&spy);
     }

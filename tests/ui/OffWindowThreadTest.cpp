@@ -1,6 +1,7 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "OffWindowThread.h"
+#include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
 #include "Program.h"
 #include "TForm1.h"
@@ -118,13 +119,7 @@ TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
     Program program;
     TForm1& form = program.Form();
     watcher.ForgetBoxes();
-    for (const char* name : {"a.tif", "b.tif"})
-        form.JvCheckListBox1->AddPath((folder / name).string());
-    form.CheckBox1->setChecked(false);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.JvCheckListBox1->setFocus();
+    ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
 
     // What the preview showed each time the list's selection moved.
     std::vector<QSize> shownWhenMoved;

@@ -1,6 +1,6 @@
 #include "DecodeAhead.h"
 
-#include "PrintRun.h"
+#include "PrintRunWindow.h"
 
 #include <algorithm>
 
@@ -18,17 +18,17 @@ void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap)
         bitmap = TBitmap();
 }
 
-void DecodeAhead::StartAfter(PrintRunWindow& window, int index, int count) noexcept
+void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count) noexcept
 {
     try {
-        const int end = std::min(count, window.EntryCount());
+        const int end = std::min(count, list.EntryCount());
         for (int next = index + 1; next < end; ++next) {
-            if (!window.Checked(next))
+            if (!list.Checked(next))
                 continue;
             Abandon();
             auto result = std::make_shared<Result>();
             result->index = next;
-            result->fileName = window.Entry(next);
+            result->fileName = list.Entry(next);
             // The work keeps the result: abandoned, it is given back on the work's thread.
             started_ = runner_.Start([result, decode = decode_] {
                 result->before = IdentityOf(result->fileName);

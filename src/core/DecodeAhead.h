@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-class PrintRunWindow;
+class PrintRunChoices;
 
 // Decodes a TIFF file into a bitmap, as LoadTiffBitmap does.
 using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitmap)>;
@@ -34,7 +34,7 @@ public:
     // Starts decoding the first checked entry after `index`, below `count` and within
     // the list as it is now. Nothing of the window's list errors reaches the run from
     // here, and a decode that cannot be started is simply not made.
-    void StartAfter(PrintRunWindow& window, int index, int count) noexcept;
+    void StartAfter(PrintRunChoices& list, int index, int count) noexcept;
 
     // The bitmap decoded ahead for the entry at index holding fileName, moved into
     // bitmap; false when there is none: the caller decodes the file itself. Waits, with

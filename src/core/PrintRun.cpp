@@ -25,55 +25,21 @@ void DecodeAtTurn(WorkRunner& runner, const TiffDecode& decode, DecodeAhead& ahe
     }
 }
 
-struct RunTools {
-    WorkRunner& runner;
-    const TiffDecode& decode;
-    DecodeAhead& ahead;
-};
-
-void PrintFile(PrintRunWindow& window, Printer& printer, int index, int count, const RunTools& tools)
-{
-    const std::string fileName = window.Entry(index);
-    TBitmap bitmap;
-    // Before the printer is touched.
-    if (!tools.ahead.Take(index, fileName, bitmap))
-        DecodeAtTurn(tools.runner, tools.decode, tools.ahead, fileName, bitmap);
-    SelectPrinterByName(printer, window.PrinterLine());
-    printer.BeginDoc();
-    try {
-        if (window.FitToPage()) {
-            const Rect rect = ComputePrintRect(bitmap, printer, window.CenterImages());
-            DrawBitmapStretched(printer.Canvas(), rect, bitmap);
-        } else {
-            CopyBitmapUnscaled(printer.Canvas(), bitmap);
-        }
-        tools.ahead.StartAfter(window, index, count);
-        printer.EndDoc();
-    } catch (...) {
-        // A document that failed half way is dropped, so that the printer is free
-        // for the next file and the next run.
-        if (printer.Printing())
-            printer.Abort();
-        throw;
-    }
-    ReleaseBitmap(tools.runner, bitmap);
-}
-
 // Restores the cursor and fills the bar however the run ends.
 class RunEnd {
 public:
-    explicit RunEnd(PrintRunWindow& window) : window_(window) { window_.SetBusy(true); }
+    explicit RunEnd(PrintRunProgress& progress) : progress_(progress) { progress_.SetBusy(true); }
     // Also runs while the run's error unwinds the stack, where anything thrown would
     // end the program: a window that cannot give back its cursor (out of memory, say)
     // still fills its bar, and the run's own error is the one shown.
     ~RunEnd()
     {
         try {
-            window_.SetBusy(false);
+            progress_.SetBusy(false);
         } catch (...) {
         }
         try {
-            window_.SetProgress(window_.ProgressMax());
+            progress_.SetProgress(progress_.ProgressMax());
         } catch (...) {
         }
     }
@@ -81,7 +47,57 @@ public:
     RunEnd& operator=(const RunEnd&) = delete;
 
 private:
-    PrintRunWindow& window_;
+    PrintRunProgress& progress_;
+};
+
+// One run over the first `count` entries of the list: each checked file printed at its
+// turn, the next one decoded ahead meanwhile.
+class CheckedFilesRun {
+public:
+    CheckedFilesRun(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode,
+                    int count)
+        : choices_(window.choices), printer_(printer), runner_(runner), decode_(decode), ahead_(runner, decode),
+          count_(count)
+    {
+    }
+
+    void PrintFile(int index)
+    {
+        const std::string fileName = choices_.Entry(index);
+        TBitmap bitmap;
+        // Before the printer is touched.
+        if (!ahead_.Take(index, fileName, bitmap))
+            DecodeAtTurn(runner_, decode_, ahead_, fileName, bitmap);
+        SelectPrinterByName(printer_, choices_.PrinterLine());
+        printer_.BeginDoc();
+        try {
+            if (choices_.FitToPage()) {
+                const Rect rect = ComputePrintRect(bitmap, printer_, choices_.CenterImages());
+                DrawBitmapStretched(printer_.Canvas(), rect, bitmap);
+            } else {
+                CopyBitmapUnscaled(printer_.Canvas(), bitmap);
+            }
+            ahead_.StartAfter(choices_, index, count_);
+            printer_.EndDoc();
+        } catch (...) {
+            // A document that failed half way is dropped, so that the printer is free
+            // for the next file and the next run.
+            if (printer_.Printing())
+                printer_.Abort();
+            throw;
+        }
+        ReleaseBitmap(runner_, bitmap);
+    }
+
+private:
+    PrintRunChoices& choices_;
+    Printer& printer_;
+    WorkRunner& runner_;
+    const TiffDecode& decode_;
+    // Whatever is still decoded ahead when the run ends, however it ends, is left to
+    // finish on its own.
+    DecodeAhead ahead_;
+    const int count_;
 };
 
 }  // namespace
@@ -99,40 +115,38 @@ void SelectPrinterByName(Printer& printer, const std::string& line)
     printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
 }
 
-void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner)
+void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner)
 {
     PrintCheckedFiles(window, printer, runner, [](const std::string& fileName, TBitmap& bitmap) {
         LoadTiffBitmap(fileName, bitmap);
     });
 }
 
-void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode)
+void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode)
 {
-    window.SetProgress(0);
+    PrintRunProgress& progress = window.progress;
+    progress.SetProgress(0);
     // Fails at once when there is no usable printer, before anything is decoded.
     printer.PageWidth();
     printer.PageHeight();
 
-    const int count = window.EntryCount();
+    const int count = window.choices.EntryCount();
     int checked = 0;
     for (int i = 0; i < count; ++i)
-        checked += window.Checked(i) ? 1 : 0;
-    const int step = ProgressStep(window.ProgressMax(), checked);
+        checked += window.choices.Checked(i) ? 1 : 0;
+    const int step = ProgressStep(progress.ProgressMax(), checked);
 
-    RunEnd end(window);
-    // Whatever is still decoded ahead when the run ends, however it ends, is left to
-    // finish on its own.
-    DecodeAhead ahead(runner, decode);
-    const RunTools tools{runner, decode, ahead};
+    RunEnd end(progress);
+    CheckedFilesRun run(window, printer, runner, decode, count);
     for (int i = 0; i < count; ++i) {
-        if (!window.Checked(i))
+        if (!window.choices.Checked(i))
             continue;
         auto advance = [&] {
-            window.SetProgress(window.Progress() + step);
-            window.ProcessEvents();
+            progress.SetProgress(progress.Progress() + step);
+            window.events.ProcessEvents();
         };
         try {
-            PrintFile(window, printer, i, count, tools);
+            run.PrintFile(i);
         } catch (...) {
             advance();
             throw;

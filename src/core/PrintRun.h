@@ -2,28 +2,11 @@
 // The print run behind "Drucken": every checked entry of the file list, in list
 // order, as a one-page document of its own on the printer of the printer line.
 #include "DecodeAhead.h"
+#include "PrintRunWindow.h"
 #include "Printer.h"
 #include "WorkRunner.h"
 
 #include <string>
-
-// What the run reads and drives of the window. Entry and Checked throw the list's
-// index error for a position past the end.
-class PrintRunWindow {
-public:
-    virtual ~PrintRunWindow() = default;
-    virtual int EntryCount() = 0;
-    virtual bool Checked(int index) = 0;
-    virtual std::string Entry(int index) = 0;
-    virtual bool FitToPage() = 0;     // scale each image to the printable area
-    virtual bool CenterImages() = 0;  // centre the scaled image
-    virtual std::string PrinterLine() = 0;
-    virtual int Progress() = 0;
-    virtual int ProgressMax() = 0;
-    virtual void SetProgress(int position) = 0;  // shown at once
-    virtual void SetBusy(bool busy) = 0;         // the wait cursor
-    virtual void ProcessEvents() = 0;
-};
 
 // Step of the progress bar per file: maximum / count in floating point, truncated.
 int ProgressStep(int maximum, int checkedCount);
@@ -36,8 +19,8 @@ void SelectPrinterByName(Printer& printer, const std::string& line);
 // held back. While a page is handed over, the next checked file is decoded on another
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is
 // still checked at that position, unchanged (see DecodeAhead).
-void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner);
+void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner);
 // The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no
 // longer wanted may still run after the run has ended: decode must stay usable until
 // runner has joined its threads.
-void PrintCheckedFiles(PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode);
+void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode);

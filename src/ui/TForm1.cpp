@@ -1,16 +1,19 @@
 #include "TForm1.h"
 
 #include "AccessibleControls.h"
+#include "ApplicationEventPump.h"
 #include "BitmapImage.h"
 #include "CheckList.h"
 #include "CollectFiles.h"
-#include "Printer.h"
-#include "PrinterChoice.h"
 #include "ErrorBox.h"
 #include "FolderDialog.h"
-#include "FormPrintRun.h"
+#include "FormRunChoices.h"
+#include "FormRunProgress.h"
 #include "GradientProgressBar.h"
 #include "PreviewPicture.h"
+#include "PrintRun.h"
+#include "Printer.h"
+#include "PrinterChoice.h"
 #include "PrinterDialog.h"
 #include "Settings.h"
 #include "TiffLoader.h"
@@ -291,8 +294,10 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
-    FormPrintRun window({*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2, *JvSpecialProgress1});
-    PrintCheckedFiles(window, printer_, runner_);
+    FormRunChoices choices(*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2);
+    FormRunProgress progress(*JvSpecialProgress1);
+    ApplicationEventPump events;
+    PrintCheckedFiles({choices, progress, events}, printer_, runner_);
 }
 
 void TForm1::Button3Click()

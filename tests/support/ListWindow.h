@@ -17,7 +17,7 @@ struct ListEntry {
     bool checked = true;
 };
 
-class ListWindow : public PrintRunWindow {
+class ListWindow : public PrintRunChoices, public PrintRunProgress, public EventPump {
 public:
     std::vector<ListEntry> entries;
     bool fit = true, center = true;
@@ -32,6 +32,9 @@ public:
     WorkRunner* runner = nullptr;  // long work; in place when null
 
     WorkRunner& Runner() { return runner ? *runner : InPlaceRunner(); }
+
+    // All three parts of the window the run sees are this one.
+    operator PrintRunWindow() { return {*this, *this, *this}; }
 
     // The list holds these files, every one checked.
     void SetFiles(const std::vector<std::string>& files)

@@ -1,34 +1,16 @@
 #include "CupsPrinter.h"
 
 #include "CupsDestinations.h"
-#include "DeviceSettings.h"
 #include "Exception.h"
-#include "JobOptions.h"
-#include "JobSubmission.h"
-#include "LoginPrompt.h"
-#include "PrintDocument.h"
-#include "PrintableArea.h"
+#include "JobHandOver.h"
+#include "OpenDocument.h"
+#include "PrinterDevice.h"
 #include "PrinterErrors.h"
+#include "PrinterList.h"
 
-#include <QPrinterInfo>
-
-#include <algorithm>
+#include <QPrinter>
 
 namespace {
-
-// A device on the queue with the queue's defaults, its default paper included (Qt
-// would keep its own A4).
-std::unique_ptr<QPrinter> DefaultDevice(const std::string& queue)
-{
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(queue));
-    auto device = DeviceOn(info);
-    // Qt's margins are not used: they only ever grow when the printer changes, and they
-    // do not turn with the paper. The printable area comes from PrintableArea.
-    device->setFullPage(true);
-    if (!info.isNull())
-        device->setPageSize(info.defaultPageSize());
-    return device;
-}
 
 // Sets a flag for the life of a scope, and clears it on every path out of it.
 class FlagScope {
@@ -45,18 +27,21 @@ private:
 // Drops the open document on every path out of a scope.
 class DocumentRelease {
 public:
-    explicit DocumentRelease(std::unique_ptr<PrintDocument>& document) : document_(document) {}
+    explicit DocumentRelease(std::unique_ptr<OpenDocument>& document) : document_(document) {}
     ~DocumentRelease() { document_.reset(); }
     DocumentRelease(const DocumentRelease&) = delete;
     DocumentRelease& operator=(const DocumentRelease&) = delete;
 
 private:
-    std::unique_ptr<PrintDocument>& document_;
+    std::unique_ptr<OpenDocument>& document_;
 };
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(WorkRunner& runner) : runner_(runner) {}
+CupsPrinter::CupsPrinter(WorkRunner& runner)
+    : list_(std::make_unique<PrinterList>()), device_(std::make_unique<PrinterDevice>()), runner_(runner)
+{
+}
 
 CupsPrinter::~CupsPrinter()
 {
@@ -65,19 +50,9 @@ CupsPrinter::~CupsPrinter()
     document_.reset();
 }
 
-void CupsPrinter::ReadPrinters()
-{
-    if (printersRead_)
-        return;
-    queues_ = ReadDestinationNames();
-    captions_ = queues_;
-    printersRead_ = true;
-}
-
 const std::vector<std::string>& CupsPrinter::Printers()
 {
-    ReadPrinters();
-    return captions_;
+    return list_->Captions();
 }
 
 int CupsPrinter::PrinterIndex()
@@ -95,64 +70,48 @@ void CupsPrinter::SetPrinterIndex(int index)
         return;
     }
     PrinterIndex();
-    if (index < 0 || index >= int(Printers().size()))
+    if (index < 0 || index >= list_->Count())
         throw Exception(kPrinterIndexOutOfRange);
     SelectListed(index);
 }
 
 void CupsPrinter::SelectDefault()
 {
-    ReadPrinters();
-    const std::string name = DefaultDestinationName();
-    const auto found = std::find(queues_.begin(), queues_.end(), name);
-    if (found == queues_.end())
+    list_->Captions();
+    const int found = list_->Find(DefaultDestinationName());
+    if (found < 0)
         throw Exception(kNoDefaultPrinter);
-    device_ = DefaultDevice(name);
-    index_ = int(found - queues_.begin());
-    resolution_ = 0;
+    device_->UseDefaultsOf(list_->Destination(found));
+    index_ = found;
 }
 
 void CupsPrinter::SelectListed(int index)
 {
     if (index == index_)
         return;
-    // Qt keeps paper, orientation and copies across the change; a printer Qt no longer
-    // knows leaves the device as it is, and the job still goes to the listed queue.
-    device_->setPrinterName(QString::fromStdString(queues_[std::size_t(index)]));
+    // The job still goes to the listed destination when Qt does not know the printer.
+    device_->SwitchTo(list_->Destination(index));
     index_ = index;
-    resolution_ = 0;
 }
 
-void CupsPrinter::PrepareDevice()
+const std::string& CupsPrinter::CurrentDestination()
 {
-    PrinterIndex();
-    if (resolution_ == 0) {
-        const int dpi = DestinationResolution(queues_[std::size_t(index_)]);
-        device_->setResolution(dpi);
-        resolution_ = dpi;
-    }
+    return list_->Destination(PrinterIndex());
 }
 
 int CupsPrinter::Resolution()
 {
-    PrepareDevice();
-    return resolution_;
-}
-
-Rect CupsPrinter::Printable()
-{
-    PrepareDevice();
-    return PrintableArea(device_->pageLayout(), resolution_);
+    return device_->Resolution(CurrentDestination());
 }
 
 int CupsPrinter::PageWidth()
 {
-    return Printable().Width();
+    return device_->Printable(CurrentDestination()).Width();
 }
 
 int CupsPrinter::PageHeight()
 {
-    return Printable().Height();
+    return device_->Printable(CurrentDestination()).Height();
 }
 
 bool CupsPrinter::Printing() const
@@ -169,17 +128,13 @@ void CupsPrinter::CheckNotPrinting() const
 void CupsPrinter::BeginDoc()
 {
     CheckNotPrinting();
-    const Rect printable = Printable();
-    // Again, not only in DefaultDevice: the settings held may be a dialog's choice or
-    // changed through Device() since.
-    device_->setFullPage(true);
-    // The job goes out with the settings its page is laid out with, whatever happens
-    // to the device settings meanwhile.
-    std::string queue = queues_[std::size_t(index_)];
-    JobOptionList options = JobOptions(*device_);
-    document_ = std::make_unique<PrintDocument>(*device_, printable, runner_);
-    documentQueue_ = std::move(queue);
-    documentOptions_ = std::move(options);
+    const std::string& destination = CurrentDestination();
+    const Rect printable = device_->Printable(destination);
+    QPrinter& settings = device_->Settings();
+    // Again, not only with the destination's defaults: the settings held may be a
+    // dialog's choice or changed through Device() since.
+    settings.setFullPage(true);
+    document_ = std::make_unique<OpenDocument>(settings, printable, runner_, destination);
 }
 
 void CupsPrinter::EndDoc()
@@ -187,25 +142,13 @@ void CupsPrinter::EndDoc()
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
     // Printing() stays true while the job is handed over; the document and its temp
-    // file go on every path out of here.
+    // file go on every path out of here. Off the window's thread the work touches
+    // nothing of this object that the window's events could change: the document
+    // stays while Printing() refuses a new one, and the watcher is a copy.
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
-    // Off the window's thread the work touches nothing of this object that the
-    // window's events could change: the document, its queue and its options stay
-    // while Printing() refuses a new one; the watcher is a copy.
-    PrintDocument& document = *document_;
-    const std::string& queue = documentQueue_;
-    const JobOptionList& options = documentOptions_;
-    const bool printReady = IsPrintReady(options);
     const std::function<void()> watcher = uploadWatcher_;
-    // The job goes as the window's thread talks to the scheduler, logins included.
-    const CupsClientSettings client = ThisThreadsCupsSettings();
-    runner_.Run(
-        [&] {
-            AskLoginsThrough(runner_, client);
-            SubmitPdfJob(queue, document.Finish(), options, printReady, watcher);
-        },
-        WhileWorking::HandleAllEvents);
+    HandOverJob(*document_, runner_, watcher);
 }
 
 void CupsPrinter::Abort()
@@ -219,7 +162,7 @@ PageCanvas& CupsPrinter::Canvas()
 {
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
-    return document_->Canvas();
+    return document_->page.Canvas();
 }
 
 void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)
@@ -229,33 +172,5 @@ void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)
 
 QPrinter& CupsPrinter::Device()
 {
-    if (!device_)
-        device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *device_;
-}
-
-std::unique_ptr<QPrinter> CupsPrinter::DialogSettings()
-{
-    return CopyDeviceSettings(Device());
-}
-
-void CupsPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
-{
-    CheckNotPrinting();
-    ReadPrinters();
-    if (!choice)
-        return;
-    const std::string name = choice->printerName().toStdString();
-    if (name.empty())
-        return;
-    auto found = std::find(queues_.begin(), queues_.end(), name);
-    if (found == queues_.end()) {
-        std::string caption = name + " an " + DestinationDeviceUri(name);
-        queues_.push_back(name);
-        captions_.push_back(std::move(caption));
-        found = queues_.end() - 1;
-    }
-    device_ = std::move(choice);
-    index_ = int(found - queues_.begin());
-    resolution_ = 0;
+    return device_->Settings();
 }

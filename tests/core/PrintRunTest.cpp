@@ -29,12 +29,7 @@ protected:
     }
     std::string RunError()
     {
-        try {
-            PrintCheckedFiles(window, printer, window.Runner());
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return {};
+        return FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner()); }).value_or("");
     }
 };
 
@@ -318,12 +313,11 @@ TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
     LoggedDecode decode;
     printer.onEndDoc = [&] { decode.WaitForDecodes(2); };  // late.tif failed ahead
     const auto run = [&] {
-        try {
-            PrintCheckedFiles(window, printer, window.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
-        } catch (const Exception& e) {
-            return std::string(e.what());
-        }
-        return std::string();
+        return FailureOf([&] {
+                   PrintCheckedFiles(window, printer, window.Runner(),
+                                     [&](const std::string& f, TBitmap& b) { decode(f, b); });
+               })
+            .value_or("");
     };
 
     // Still missing at its turn: the error comes after the first file's step.

@@ -1,5 +1,6 @@
 #include "AvailableMemory.h"
 #include "Exception.h"
+#include "FailureOf.h"
 #include "HandMadeTiff.h"
 #include "MemoryReservation.h"
 #include "TiffFixtures.h"
@@ -118,12 +119,7 @@ std::string OpenMessage(const std::filesystem::path& path)
 // The message LoadTiffBitmap throws, or "" when it loads.
 std::string LoadError(const std::filesystem::path& path, TBitmap& bitmap)
 {
-    try {
-        EXPECT_TRUE(LoadTiffBitmap(path.string(), bitmap));
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "";
+    return FailureOf([&] { EXPECT_TRUE(LoadTiffBitmap(path.string(), bitmap)); }).value_or("");
 }
 
 // A bitmap that already holds something, to see it left alone.

@@ -6,6 +6,7 @@
 #include "PrintSystemTest.h"
 
 #include <QPrintEngine>
+#include <QPrinter>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "WaitingRunner.h"
 
 #include <QPrintEngine>
+#include <QPrinter>
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -6,6 +6,8 @@
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
 
+#include <QPrinter>
+
 namespace {
 
 using PixelFunction = std::function<std::uint32_t(std::uint32_t, std::uint32_t)>;

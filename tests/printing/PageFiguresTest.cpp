@@ -3,6 +3,8 @@
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
+#include <QPrinter>
+
 namespace {
 
 struct PageCase {

@@ -4,6 +4,8 @@
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
+#include <QPrinter>
+
 namespace {
 
 struct PlacementCase {

@@ -7,6 +7,7 @@
 // scheduler and adding its queues takes longer than most tests.
 #include "Bitmap.h"
 #include "Exception.h"
+#include "FailureOf.h"
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrivateCups.h"
@@ -23,18 +24,6 @@
 
 class PageCanvas;
 class CupsPrinter;
-
-// The message of the Exception f throws, or nothing.
-template <typename F>
-std::optional<std::string> FailureOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return std::nullopt;
-}
 
 // Where a queue's printable area lies on its rendered page, in dots.
 struct QueueGeometry {

@@ -6,6 +6,7 @@
 #include "AllocationFaults.h"
 #include "CupsPrinter.h"
 #include "Exception.h"
+#include "FailureOf.h"
 #include "NoiseBitmap.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
@@ -71,11 +72,7 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     const int refusedBefore = FailAllocationsWhileUnwinding::Refused();
     {
         const FailAllocationsWhileUnwinding lowMemory;
-        try {
-            printer.EndDoc();
-        } catch (const Exception& e) {
-            failure = e.what();
-        }
+        failure = FailureOf([&] { printer.EndDoc(); });
     }
     EXPECT_TRUE(faulted);
     EXPECT_EQ(failure, row.message);

@@ -3,6 +3,7 @@
 // with its check marks, the switches, the printer line and the progress bar as plain
 // values, a log of what was shown, and a hook where the window handles its events.
 #include "Exception.h"
+#include "FailureOf.h"
 #include "InPlaceRunner.h"
 #include "PrintRun.h"
 
@@ -84,10 +85,5 @@ private:
 // The message the run ends with, or nothing.
 inline std::optional<std::string> RunError(ListWindow& window, Printer& printer)
 {
-    try {
-        PrintCheckedFiles(window, printer, window.Runner());
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return std::nullopt;
+    return FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner()); });
 }

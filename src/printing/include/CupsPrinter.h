@@ -28,20 +28,19 @@
 //                                                     the page
 //   CUPS' own message                                 a job CUPS refuses at EndDoc
 //   the system's message                              the temp file cannot be written
-#include "JobOptions.h"
 #include "Printer.h"
 #include "PrinterChoice.h"
-#include "Rect.h"
 #include "WorkRunner.h"
-
-#include <QPrinter>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class PrintDocument;
+class PrinterDevice;
+class PrinterList;
+class QPrinter;
+struct OpenDocument;
 
 class CupsPrinter : public Printer, public PrinterChoice {
 public:
@@ -101,22 +100,16 @@ public:
     int Resolution();
 
 private:
-    void ReadPrinters();
     void SelectDefault();
     void SelectListed(int index);
-    void PrepareDevice();
-    Rect Printable();
+    // The current printer's destination; selects the default printer when none is chosen.
+    const std::string& CurrentDestination();
     void CheckNotPrinting() const;
 
-    bool printersRead_ = false;
-    std::vector<std::string> captions_;  // what Printers shows
-    std::vector<std::string> queues_;    // the CUPS destination of each entry
-    int index_ = -1;
-    std::unique_ptr<QPrinter> device_;
-    int resolution_ = 0;  // 0: not yet asked for the current printer
-    std::unique_ptr<PrintDocument> document_;
-    std::string documentQueue_;  // where the open document goes, and with which options
-    JobOptionList documentOptions_;
+    std::unique_ptr<PrinterList> list_;
+    int index_ = -1;  // the current printer's entry in list_; -1: none chosen yet
+    std::unique_ptr<PrinterDevice> device_;
+    std::unique_ptr<OpenDocument> document_;
     bool submitting_ = false;
     WorkRunner& runner_;
     std::function<void()> uploadWatcher_;

@@ -1,0 +1,42 @@
+#pragma once
+// The current printer's device settings (a QPrinter: paper, orientation, copies,
+// duplex, the CUPS options of the print dialog) and its page figures: the resolution,
+// asked of CUPS once per printer, and the printable area at that resolution.
+#include "Rect.h"
+
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+class PrinterDevice {
+public:
+    PrinterDevice();
+    ~PrinterDevice();
+    PrinterDevice(const PrinterDevice&) = delete;
+    PrinterDevice& operator=(const PrinterDevice&) = delete;
+
+    // The destination's own defaults, its default paper included (Qt would keep its
+    // own A4).
+    void UseDefaultsOf(const std::string& destination);
+    // Another printer with the settings held: Qt keeps paper, orientation and copies
+    // across the change; a printer Qt does not know leaves the settings as they are.
+    void SwitchTo(const std::string& destination);
+    // Settings chosen elsewhere (the print dialog's) for their own printer.
+    void Adopt(std::unique_ptr<QPrinter> settings);
+
+    // The settings held; a device on no printer until one is chosen. The reference
+    // stays valid until UseDefaultsOf or Adopt replace the settings.
+    QPrinter& Settings();
+
+    // The resolution of destination, which must be the printer the settings are for,
+    // in dots per inch; set on the settings as well.
+    int Resolution(const std::string& destination);
+    // The printable area in device pixels at that resolution, for the paper and
+    // orientation set (see PrintableArea).
+    Rect Printable(const std::string& destination);
+
+private:
+    std::unique_ptr<QPrinter> device_;
+    int resolution_ = 0;  // 0: not yet asked for the current printer
+};

@@ -1,10 +1,19 @@
 #pragma once
+// The two ways a print run puts a bitmap on the page.
 #include "Bitmap.h"
 #include "Printer.h"
 #include "Rect.h"
 
-// Draws the whole bitmap stretched into rect on the canvas, in one call.
-void DrawBitmapStretched(PageCanvas& canvas, const Rect& rect, const TBitmap& bitmap);
+// The whole bitmap stretched into rect on the canvas, handed to the device in one call
+// at its own resolution.
+inline void DrawBitmapStretched(PageCanvas& canvas, const Rect& rect, const TBitmap& bitmap)
+{
+    canvas.DrawScaled(rect, bitmap);
+}
 
-// Copies the bitmap one pixel per device pixel to the top-left corner of the canvas.
-void CopyBitmapUnscaled(PageCanvas& canvas, const TBitmap& bitmap);
+// The bitmap one pixel per device pixel at the top-left corner of the canvas.
+inline void CopyBitmapUnscaled(PageCanvas& canvas, const TBitmap& bitmap)
+{
+    const Rect whole{0, 0, static_cast<std::int32_t>(bitmap.Width()), static_cast<std::int32_t>(bitmap.Height())};
+    canvas.CopyUnscaled(whole, bitmap, whole);
+}

@@ -19,15 +19,12 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text);
 std::int32_t ReadIniInteger(const std::string& path, std::string_view section, std::string_view key,
                             std::int32_t fallback);
 
-// Sets key in section to value, creating the file and the section when missing.
-// A symbolic link at path (or a chain of them) stays: the file at its end is written,
-// and created when missing where its folder exists. The file is replaced through a
-// temporary file in its folder, so it is either the old or the new file, never half
-// of one; where that would not keep it the same file (the folder takes no new file,
-// its owner or group could not be kept, it has several hard links) it is written in
-// place instead (SafeReplace). Throws Exception "In <path> kann nicht geschrieben
-// werden" when it cannot be written: not a plain file, not writable, over 1 MiB, a
-// loop of links, no folder.
+// Sets key in section to value, creating the file and the section when missing. A
+// symbolic link at path (or a chain of them) stays: the file at its end is written, and
+// created when missing where its folder exists. The file is replaced as SafeReplace
+// replaces one. Throws Exception "In <path> kann nicht geschrieben werden" when it
+// cannot be written: not a plain file, not writable, over 1 MiB, a loop of links, no
+// folder.
 void WriteIniInteger(const std::string& path, std::string_view section, std::string_view key,
                      std::int32_t value);
 

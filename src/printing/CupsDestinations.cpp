@@ -1,6 +1,7 @@
 #include "CupsDestinations.h"
 
 #include "CupsConnection.h"
+#include "CupsDestination.h"
 #include "Exception.h"
 #include "PrinterErrors.h"
 #include "SystemMessage.h"

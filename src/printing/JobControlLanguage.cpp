@@ -1,5 +1,6 @@
 #include "JobControlLanguage.h"
 
+#include "CupsOptions.h"
 #include "FileContents.h"
 #include "HexDigit.h"
 
@@ -135,12 +136,8 @@ std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, 
         return std::nullopt;
 
     ppdMarkDefaults(ppd);
-    cups_option_t* marked = nullptr;
-    int count = 0;
-    for (const auto& [name, value] : options)
-        count = cupsAddOption(name.c_str(), value.c_str(), count, &marked);
-    cupsMarkOptions(ppd, count, marked);
-    cupsFreeOptions(count, marked);
+    const CupsOptions marked(options);
+    cupsMarkOptions(ppd, marked.Count(), marked.Get());
 
     // libcups writes the switch into the interpreter from jcl_ps, the PostScript one;
     // for a PDF document it is the PDF interpreter's, as CUPS' filters do it.

@@ -1,6 +1,8 @@
 #include "JobSubmission.h"
 
 #include "CupsConnection.h"
+#include "CupsDestination.h"
+#include "CupsOptions.h"
 #include "Exception.h"
 #include "PrintReadyQueue.h"
 #include "StdioFile.h"
@@ -14,24 +16,6 @@
 namespace {
 
 constexpr std::size_t kChunkSize = 256 * 1024;
-
-class CupsOptions {
-public:
-    explicit CupsOptions(const JobOptionList& list)
-    {
-        for (const auto& [name, value] : list)
-            count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
-    }
-    ~CupsOptions() { cupsFreeOptions(count_, options_); }
-    CupsOptions(const CupsOptions&) = delete;
-    CupsOptions& operator=(const CupsOptions&) = delete;
-    int Count() const { return count_; }
-    cups_option_t* Get() const { return options_; }
-
-private:
-    int count_ = 0;
-    cups_option_t* options_ = nullptr;
-};
 
 // A refusal of the scheduler carries its own message. A connection that fails or
 // breaks off leaves only the system's text ("Broken pipe"), which libcups files as an

@@ -7,11 +7,17 @@
 // The file list: one entry per line with a check box, one selected entry at a time,
 // kept in the order added. Each entry holds a file's path as bytes, exactly as the file
 // system gave it, and shows it as text: valid UTF-8 as it is, every invalid byte
-// sequence as the replacement character, as file managers show such names. Click() fires
-// whenever the user selects with the mouse or the keyboard: a mouse press on an entry
-// selects it and fires Click(), also when it lands on the check box and toggles the
-// mark. Toggling the selected entry's mark with the space bar, and SetChecked, fire
-// nothing. Counting, reading the shown text and clearing are QListWidget's own.
+// sequence as the replacement character, as file managers show such names.
+//
+// Click() fires when the user selects with the mouse or the keyboard:
+// - a mouse press on an entry selects it and fires, also when it lands on the check
+//   box and toggles the mark;
+// - the arrow keys, Page Up/Down, Home and End fire when they move the selection;
+// - a printable key (type-ahead: the first entry whose text starts with the letters
+//   typed less than half a second apart) and Backspace (back to the first entry)
+//   always fire, even when the selection stays where it was.
+// Toggling the selected entry's mark with the space bar, and SetChecked, fire nothing.
+// Counting, reading the shown text and clearing are QListWidget's own.
 class CheckList : public QListWidget {
     Q_OBJECT
 public:

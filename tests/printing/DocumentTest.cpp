@@ -16,7 +16,7 @@ namespace {
 const std::string kPrinting = "Druckvorgang läuft";
 const std::string kNotPrinting = "Drucker druckt gerade nicht";
 
-TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
+TEST_F(SharedPrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 {
     CupsPrinter printer(InPlaceRunner());
     EXPECT_FALSE(printer.Printing());
@@ -30,11 +30,11 @@ TEST_F(PrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 
     printer.Abort();
     EXPECT_FALSE(printer.Printing());
-    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(NewJobs().empty());
     EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
+TEST_F(SharedPrintSystemTest, AbortDropsTheDrawnDocument)
 {
     CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(300, 200);
@@ -42,7 +42,7 @@ TEST_F(PrintSystemTest, AbortDropsTheDrawnDocument)
     printer.Canvas().DrawScaled(Rect{0, 0, 3000, 2000}, bitmap);
     printer.Abort();
     printer.Abort();  // nothing open: nothing happens
-    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(NewJobs().empty());
     EXPECT_TRUE(TempFiles().empty());
     // The printer is free again.
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 300, 200}, bitmap); });
@@ -56,7 +56,7 @@ TEST(CupsPrinterWithoutDocument, EndDocAndCanvasNeedAnOpenDocument)
     EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);
 }
 
-TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
+TEST_F(SharedPrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 {
     CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(60, 40);
@@ -64,7 +64,7 @@ TEST_F(PrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
         printer.SetPrinterIndex(i % 2);
         PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60 * (i + 1), 40}, bitmap); });
     }
-    const auto jobs = cups_.Jobs();
+    const auto jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 3u);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(i);
@@ -102,19 +102,31 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     EXPECT_EQ(job.attributes.at("document-format"), "application/pdf");  // CUPS makes the copies
 }
 
-TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
+TEST_F(SharedPrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 {
-    cups_.Reject("Generic-PDF");
     CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(60, 40);
-    printer.BeginDoc();
-    printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
-    EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
-    EXPECT_FALSE(printer.Printing());
-    EXPECT_TRUE(cups_.Jobs().empty());
-    EXPECT_TRUE(TempFiles().empty());
-
-    cups_.Accept("Generic-PDF");
+    {
+        cups_.Reject("Generic-PDF");
+        // The queue takes jobs again however this part ends: later tests share it.
+        struct Reaccept {
+            PrivateCups& cups;
+            ~Reaccept()
+            {
+                try {
+                    cups.Accept("Generic-PDF");
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+            }
+        } reaccept{cups_};
+        printer.BeginDoc();
+        printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
+        EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
+        EXPECT_FALSE(printer.Printing());
+        EXPECT_TRUE(NewJobs().empty());
+        EXPECT_TRUE(TempFiles().empty());
+    }
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 
@@ -146,7 +158,7 @@ TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
 
 // A document never finished is as good as a failed one: when the program ends with
 // it still open, nothing of it reaches the printer.
-TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
+TEST_F(SharedPrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
 {
     const TBitmap bitmap = PatternBitmap(600, 600);
     {
@@ -157,7 +169,7 @@ TEST_F(PrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds)
         printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
         ASSERT_EQ(TempFiles().size(), 1u);
     }
-    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(NewJobs().empty());
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -179,7 +191,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
     cups_.DeleteQueue("Office-A4");
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "The printer or class does not exist.");
     EXPECT_FALSE(printer.Printing());
-    EXPECT_TRUE(cups_.Jobs().empty());
+    EXPECT_TRUE(NewJobs().empty());
     EXPECT_TRUE(TempFiles().empty());
 }
 

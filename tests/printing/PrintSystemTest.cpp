@@ -61,6 +61,14 @@ PrintSystemTest::PrintSystemTest(PrintSystem system)
         own_->AddTestQueues(kGenericPdf.name);
     else
         cups_.SetDefault(kGenericPdf.name);  // as an earlier test may have left it
+    jobsBefore_ = cups_.Jobs().size();
+}
+
+std::vector<PrivateCups::Job> PrintSystemTest::NewJobs() const
+{
+    std::vector<PrivateCups::Job> jobs = cups_.Jobs();
+    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobsBefore_, jobs.size())));
+    return jobs;
 }
 
 PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw)

@@ -63,6 +63,8 @@ class PrintSystemTest : public ::testing::Test {
 protected:
     explicit PrintSystemTest(PrintSystem system = PrintSystem::Own);
 
+    // The jobs the print system received since the test began, in order.
+    std::vector<PrivateCups::Job> NewJobs() const;
     // Files left in the temp folder Qt and the printer object use.
     std::vector<std::string> TempFiles() const { return temp_.TempFiles(); }
     // Opens a document, lets draw fill the page, sends it; returns the one new job.
@@ -85,6 +87,7 @@ protected:
     std::unique_ptr<PrivateCups> own_;
     PrivateCups& cups_;
     JobTempFolder temp_{folder_.Path()};
+    std::size_t jobsBefore_ = 0;
 };
 
 class SharedPrintSystemTest : public PrintSystemTest {

@@ -51,7 +51,8 @@ TEST_F(SharedPrintSystemTest, IndexRules)
     }
 }
 
-TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
+// The default comes back when the next test shares the print system.
+TEST_F(SharedPrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 {
     cups_.ClearDefault();
     CupsPrinter printer(InPlaceRunner());

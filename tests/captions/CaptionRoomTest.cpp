@@ -2,9 +2,8 @@
 // environment once, at start (QT_FONT_DPI as the desktop's Xft.dpi, QT_SCALE_FACTOR,
 // QT_ENABLE_HIGHDPI_SCALING), so ctest runs this program once per setting.
 #include "GradientProgressBar.h"
-#include "ModalWatcher.h"
-#include "Program.h"
 #include "TForm1.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -105,9 +104,8 @@ protected:
         return form.findChild<QWidget*>(QLatin1String(row.name));
     }
 
-    ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window;
+    TForm1& form = window.form;
 };
 
 // Guards the table: the setting of this run really reaches the window.

@@ -1,9 +1,10 @@
 // Draws the window as it looks at start into a PNG file, for the picture in the
-// documentation (scripts/window-picture runs it). Any message box the start shows is
-// dismissed as in the tests.
+// documentation (scripts/window-picture runs it): on the tests' fake printer object
+// without a default printer, so the printer line is empty as on a first start without
+// a print system. The message box that start shows is dismissed as in the tests.
 #include "ModalWatcher.h"
-#include "Program.h"
 #include "TForm1.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,8 +19,8 @@ int main(int argc, char** argv)
         return 2;
     }
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window(LongWork::OnCallingThread, DefaultPrinter::None);
+    TForm1& form = window.form;
     const QImage picture = form.grab().toImage();
     if (picture.size() != QSize(655, 448)) {
         std::fprintf(stderr, "the window is %dx%d instead of 655x448\n", picture.width(), picture.height());

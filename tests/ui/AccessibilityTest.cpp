@@ -4,9 +4,9 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,10 +20,10 @@
 
 namespace {
 
+// The window as the program runs it, its long work (the preview's decode) off the
+// window's thread.
 class Accessibility : public ::testing::Test {
 protected:
-    void SetUp() override { watcher.ForgetBoxes(); }  // the start's note on the missing printer
-
     static QAccessibleInterface* Of(QWidget* widget)
     {
         QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
@@ -34,8 +34,8 @@ protected:
 
     TempFolder folder;
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window{LongWork::OffWindowThread};
+    TForm1& form = window.form;
 };
 
 struct Focusable {
@@ -171,8 +171,8 @@ TEST_F(Accessibility, FocusIsVisibleOnEveryFocusableControl)
 {
     for (const bool withEntry : {false, true}) {
         SCOPED_TRACE(withEntry ? "the list with an entry" : "the list empty");
-        Program program;
-        TForm1& window = program.Form();
+        WindowOnFakePrinter fresh;
+        TForm1& window = fresh.form;
         if (withEntry)
             window.JvCheckListBox1->AddPath("/a.tif");
         window.show();

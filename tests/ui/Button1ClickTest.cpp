@@ -1,8 +1,8 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +15,6 @@ namespace {
 
 class Button1ClickTest : public ::testing::Test {
 protected:
-    void SetUp() override { watcher.ForgetBoxes(); }  // the start's note on the missing printer
     static void Touch(const std::filesystem::path& path) { std::ofstream(path).put('x'); }
     static QString Path(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -37,8 +36,8 @@ protected:
     TempFolder first;
     TempFolder second;
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window;
+    TForm1& form = window.form;
 };
 
 TEST_F(Button1ClickTest, ChosenFolderIsShownAndItsTiffFilesListedUnchecked)

@@ -3,9 +3,9 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,9 +25,8 @@ TEST(FileNameBytes, LatinOneNameIsListedWithTheReplacementCharacterAndPreviews)
     WriteRgbTiff(folder / utf8, 2, 1, {0x0000FFu, 0x0000FFu});
 
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
-    watcher.ForgetBoxes();  // the start's note on the missing printer
+    WindowOnFakePrinter window;
+    TForm1& form = window.form;
     watcher.AnswerFolder(QString::fromStdString(folder.Path().string()));
     form.Button1->click();
 

@@ -6,9 +6,9 @@
 #include "OffWindowThread.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -175,6 +175,8 @@ protected:
     }
 };
 
+// The window with the preview on, its long work off the window's thread, and no
+// default printer: "Drucken" ends in an error box.
 class HeldPreview : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,7 +184,7 @@ protected:
         // Large enough that its decode takes longer than a button's click delay.
         WriteRgbTiff(folder / "a.tif", 4000, 3000, std::vector<std::uint32_t>(12'000'000, 0xFF0000u));
         WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
-        watcher.ForgetBoxes();  // the start's note on the missing printer
+        watcher.ForgetBoxes();  // the start's note on the missing default printer
         ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
         form.JvCheckListBox1->SetItemIndex(0);
         QCoreApplication::instance()->installEventFilter(&spy);
@@ -192,8 +194,8 @@ protected:
     TempFolder folder;
     ModalWatcher watcher;
     ShowSpy spy;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window{LongWork::OffWindowThread, DefaultPrinter::None};
+    TForm1& form = window.form;
 };
 
 // "Ordner wählen" pressed by a screen reader while the preview decodes: the folder
@@ -210,9 +212,9 @@ TEST_F(HeldPreview, ScreenReaderPressOpensTheFolderDialogAfterThePicture)
 }
 
 // A key from the desktop and a screen reader's press of "Drucken" (which, without a
-// printer, ends in an error box) both come while the preview decodes. Afterwards they
-// are handled in the order they came: the key first, moving to b.tif and its preview;
-// the box only then, so it swallows nothing held for the window.
+// default printer, ends in an error box) both come while the preview decodes. Afterwards
+// they are handled in the order they came: the key first, moving to b.tif and its
+// preview; the box only then, so it swallows nothing held for the window.
 TEST_F(HeldPreview, ErrorBoxOfAPressDuringTheDecodeComesAfterTheHeldKey)
 {
     int rowAtBox = -1;

@@ -3,9 +3,9 @@
 #include "OffWindowThread.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -116,9 +116,8 @@ TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
     // Large enough that the decode is under way when the keys come.
     WriteRgbTiff(folder / "a.tif", 3000, 3000, std::vector<std::uint32_t>(9'000'000, 0xFF0000u));
     WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
-    Program program;
-    TForm1& form = program.Form();
-    watcher.ForgetBoxes();
+    WindowOnFakePrinter window(LongWork::OffWindowThread);
+    TForm1& form = window.form;
     ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
 
     // What the preview showed each time the list's selection moved.

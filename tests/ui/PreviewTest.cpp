@@ -2,9 +2,9 @@
 #include "HandMadeTiff.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
 #include "TiffFixtures.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -17,6 +17,7 @@
 
 namespace {
 
+// The preview decodes off the window's thread, as in the program.
 class Preview : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,7 +29,6 @@ protected:
         for (const char* name : {"red.tif", "text.tif", "blue.tif"})
             form.JvCheckListBox1->AddPath((folder / name).string());
         form.JvCheckListBox1->setFocus();
-        watcher.ForgetBoxes();  // the start's note on the missing printer
     }
     void Select(int row)
     {
@@ -41,8 +41,8 @@ protected:
 
     TempFolder folder;
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window{LongWork::OffWindowThread};
+    TForm1& form = window.form;
 };
 
 }  // namespace

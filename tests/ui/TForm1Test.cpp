@@ -3,8 +3,8 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
-#include "Program.h"
 #include "TForm1.h"
+#include "WindowOnFakePrinter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,11 +17,13 @@
 
 namespace {
 
+// The window as it starts where no printer is the default: the start reports that in a
+// box, which the watcher closes.
 class TForm1Test : public ::testing::Test {
 protected:
     ModalWatcher watcher;
-    Program program;
-    TForm1& form = program.Form();
+    WindowOnFakePrinter window{LongWork::OnCallingThread, DefaultPrinter::None};
+    TForm1& form = window.form;
 };
 
 struct ControlRow {
@@ -89,10 +91,10 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
     EXPECT_EQ(form.JvSpecialProgress1->Max(), 100);
     EXPECT_EQ(form.JvSpecialProgress1->Position(), 0);
     EXPECT_EQ(form.JvSpecialProgress1->Text(), QStringLiteral("0%"));
-    // These tests run without a print system: the start reports that it cannot be asked.
+    // Without a default printer the start reports what the printer object answered, and
+    // the printer line stays empty.
     ASSERT_EQ(watcher.Boxes().size(), 1u);
-    EXPECT_TRUE(watcher.Boxes()[0].text.startsWith(QStringLiteral("Systemfehler.  Code: ")))
-        << watcher.Boxes()[0].text.toStdString();
+    EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt."));
     EXPECT_TRUE(form.Label2->text().isEmpty());
 }
 

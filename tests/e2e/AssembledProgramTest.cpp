@@ -21,4 +21,16 @@ TEST_F(AssembledProgram, ShowsTheDefaultQueueAndPrintsACheckedFileThere)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// The print system gone: the start reports that it cannot be asked, and the printer
+// line stays empty.
+TEST_F(AssembledProgram, WithoutAPrintSystemTheStartReportsIt)
+{
+    cups.Stop();
+    Start();
+    const auto boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Systemfehler.  Code: "))) << boxes[0].toStdString();
+    EXPECT_TRUE(form->Label2->text().isEmpty());
+}
+
 }  // namespace

@@ -425,8 +425,8 @@ TEST_F(PrintRun, FailedDrawingAheadCountsOnlyAtItsTurn)
         std::vector<int> shown;
     };
     const Case cases[] = {
-        {"drawn at its turn", false, "", 2, {0, 50, 100}},
-        {"failing at its turn too", true, "Zu wenig Arbeitsspeicher", 1, {0, 50, 100}},
+        {"drawn at its turn", false, "", 2, {0, 50, 100, 100}},
+        {"failing at its turn too", true, "Zu wenig Arbeitsspeicher", 1, {0, 50, 100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -261,10 +261,15 @@ private:
     bool prepares_;
 };
 
-std::string Contents(const std::filesystem::path& path)
+// The PDF a job's document holds, without the PJL header some queues wrap it in (it
+// names the job).
+std::string PdfOf(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto begin = all.find("%PDF");
+    const auto end = all.rfind("%%EOF");
+    return begin == std::string::npos || end == std::string::npos ? "" : all.substr(begin, end - begin);
 }
 
 std::vector<std::uint32_t> PatternPixels(std::uint32_t width, std::uint32_t height, std::uint32_t salt)
@@ -324,9 +329,9 @@ TEST_F(SharedPrintSystemTest, PagesDrawnAheadGoOutAsIfDrawnAtTheirTurn)
                               was == runs[0][i].attributes.end() ? "-" : was->second)
                         << name;
                 }
-                const std::string document = Contents(runs[1][i].document);
+                const std::string document = PdfOf(runs[1][i].document);
                 EXPECT_FALSE(document.empty());
-                EXPECT_EQ(document, Contents(runs[0][i].document));
+                EXPECT_TRUE(document == PdfOf(runs[0][i].document)) << "the documents differ";
             }
         }
     }

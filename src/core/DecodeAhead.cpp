@@ -1,5 +1,7 @@
 #include "DecodeAhead.h"
 
+#include "BitmapTransfer.h"
+#include "PrintRect.h"
 #include "PrintRunWindow.h"
 
 #include <algorithm>
@@ -8,7 +10,29 @@ namespace {
 
 constexpr std::uint64_t kReleaseOffThreadPixels = 16'000'000;
 
+// The page drawn as the run draws it at its turn, with the figures the document was
+// prepared with instead of the printer object's.
+void DrawPage(PreparedDocument& document, const PageChoices& choices, const TBitmap& bitmap)
+{
+    if (choices.fit) {
+        const Rect rect = ComputePrintRect(bitmap.Width(), bitmap.Height(), document.PageWidth(),
+                                           document.PageHeight(), choices.center);
+        DrawBitmapStretched(document.Canvas(), rect, bitmap);
+    } else {
+        CopyBitmapUnscaled(document.Canvas(), bitmap);
+    }
+}
+
 }  // namespace
+
+PageChoices ReadPageChoices(PrintRunChoices& list)
+{
+    PageChoices choices;
+    choices.printerLine = list.PrinterLine();
+    choices.fit = list.FitToPage();
+    choices.center = choices.fit && list.CenterImages();
+    return choices;
+}
 
 void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap)
 {
@@ -18,7 +42,7 @@ void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap)
         bitmap = TBitmap();
 }
 
-void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count) noexcept
+void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer* printer) noexcept
 {
     try {
         const int end = std::min(count, list.EntryCount());
@@ -29,13 +53,42 @@ void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count) noexce
             auto result = std::make_shared<Result>();
             result->index = next;
             result->fileName = list.Entry(next);
+            if (printer) {
+                try {
+                    result->choices = ReadPageChoices(list);
+                    result->page = printer->PrepareDocument();
+                } catch (...) {
+                    result->page.reset();  // decoded ahead only
+                }
+            }
             // The work keeps the result: abandoned, it is given back on the work's thread.
             started_ = runner_.Start([result, decode = decode_] {
                 result->before = IdentityOf(result->fileName);
                 // Its memory probe sees the current page's bitmap in use: both must fit.
-                decode(result->fileName, result->bitmap);
+                try {
+                    decode(result->fileName, result->bitmap);
+                } catch (...) {
+                    result->page.reset();
+                    throw;
+                }
                 result->after = IdentityOf(result->fileName);
                 result->decoded = true;
+                if (!result->page)
+                    return;
+                if (result->dropped) {
+                    result->page.reset();
+                    return;
+                }
+                // The packing memory is reserved on the process's account while it
+                // packs, as for the page at its turn.
+                try {
+                    DrawPage(*result->page, result->choices, result->bitmap);
+                } catch (...) {
+                    result->page.reset();  // the bitmap is drawn at its turn
+                    return;
+                }
+                result->drawn = true;
+                result->bitmap = TBitmap();  // the page holds all of it now
             });
             result_ = std::move(result);
             return;
@@ -46,7 +99,8 @@ void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count) noexce
     }
 }
 
-bool DecodeAhead::Take(int index, const std::string& fileName, TBitmap& bitmap)
+bool DecodeAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
+                       std::unique_ptr<PreparedDocument>& drawn, PageChoices& drawnFor)
 {
     if (!result_)
         return false;
@@ -59,10 +113,15 @@ bool DecodeAhead::Take(int index, const std::string& fileName, TBitmap& bitmap)
     started_.reset();
     const bool sameFile = result->decoded && result->before && result->before == result->after &&
                           IdentityOf(fileName) == result->before;
-    if (sameFile)
+    if (sameFile && result->drawn) {
+        drawn = std::move(result->page);
+        drawnFor = result->choices;
+    } else if (sameFile) {
         bitmap = std::move(result->bitmap);
-    else
+    } else {
+        result->page.reset();
         ReleaseBitmap(runner_, result->bitmap);  // before the file is decoded anew
+    }
     return sameFile;
 }
 
@@ -70,13 +129,16 @@ void DecodeAhead::Abandon() noexcept
 {
     if (!result_)
         return;
-    if (started_ && !started_->Done())
+    result_->dropped = true;
+    if (started_ && !started_->Done()) {
         abandoned_ = started_;
-    else
+    } else {
+        result_->page.reset();
         try {
             ReleaseBitmap(runner_, result_->bitmap);
         } catch (...) {
         }
+    }
     result_.reset();
     started_.reset();
 }

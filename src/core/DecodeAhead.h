@@ -1,10 +1,13 @@
 #pragma once
 // The next checked file of a print run, decoded on a thread of its own while the
-// current page is handed over.
+// current page is handed over, and drawn there too when the printer object can
+// prepare a document for it.
 #include "Bitmap.h"
 #include "FileIdentity.h"
+#include "Printer.h"
 #include "WorkRunner.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,11 +22,34 @@ using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitm
 // hundreds of megabytes takes a while.
 void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap);
 
+// What a page is drawn with, as the window shows it: the switches and the printer line.
+struct PageChoices {
+    bool fit = false;
+    bool center = false;
+    std::string printerLine;
+
+    // Whether a page drawn with `drawn` is the one these choices draw: the centre
+    // switch plays no part in an unscaled copy.
+    bool Draw(const PageChoices& drawn) const
+    {
+        return fit == drawn.fit && (!fit || center == drawn.center) && printerLine == drawn.printerLine;
+    }
+};
+
+// The page choices as the window shows them now.
+PageChoices ReadPageChoices(PrintRunChoices& list);
+
 // One decode ahead at a time. Its bitmap is used only for the entry it was made for:
 // the same position and path, and the same file there (device, inode, size and
 // modification time as they were while it was read). A failure of it is never
 // reported: the file is then decoded anew at its turn, as if nothing had been done
 // ahead. One no longer wanted is left to finish on its own, nobody waiting for it.
+//
+// Given a printer object that prepares documents, the decoded bitmap is drawn ahead
+// as well, on the same thread, into a document prepared for the printer and the page
+// choices as they are when the decode ahead starts; the bitmap is given back as soon
+// as its page is drawn. A drawing that fails is dropped with its document and the
+// bitmap kept, so that the page is drawn at its turn and fails there, if at all.
 class DecodeAhead {
 public:
     DecodeAhead(WorkRunner& runner, TiffDecode decode) : runner_(runner), decode_(std::move(decode)) {}
@@ -32,15 +58,20 @@ public:
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
     // Starts decoding the first checked entry after `index`, below `count` and within
-    // the list as it is now. Nothing of the window's list errors reaches the run from
-    // here, and a decode that cannot be started is simply not made.
-    void StartAfter(PrintRunChoices& list, int index, int count) noexcept;
+    // the list as it is now; with printer (on the window's thread, its current printer
+    // the one the page would go to now), drawing it too. Nothing of the window's list
+    // errors or the printer's reaches the run from here, and a decode or drawing that
+    // cannot be started is simply not made.
+    void StartAfter(PrintRunChoices& list, int index, int count, Printer* printer = nullptr) noexcept;
 
-    // The bitmap decoded ahead for the entry at index holding fileName, moved into
-    // bitmap; false when there is none: the caller decodes the file itself. Waits, with
-    // the user's input held, only for a decode of this very entry. A decode ahead is
+    // What was made ahead for the entry at index holding fileName, while that file is
+    // unchanged: the page drawn into `drawn`, with the choices it was drawn with in
+    // `drawnFor` (bitmap then stays empty), or else the decoded bitmap moved into
+    // bitmap. False when there is neither: the caller decodes the file itself. Waits,
+    // with the user's input held, only for work on this very entry. A decode ahead is
     // over afterwards.
-    bool Take(int index, const std::string& fileName, TBitmap& bitmap);
+    bool Take(int index, const std::string& fileName, TBitmap& bitmap, std::unique_ptr<PreparedDocument>& drawn,
+              PageChoices& drawnFor);
 
     // Leaves a decode still running to finish on its own; what it made is dropped.
     void Abandon() noexcept;
@@ -56,6 +87,12 @@ private:
         TBitmap bitmap;
         bool decoded = false;
         std::optional<FileIdentity> before, after;  // the file as the decode began and ended
+        // The document the page is drawn into, owned here so that a drawing no longer
+        // wanted needs nothing else; kept only once the page is in it.
+        std::unique_ptr<PreparedDocument> page;
+        PageChoices choices;  // the page is drawn with
+        bool drawn = false;
+        std::atomic<bool> dropped{false};  // not wanted any more: not drawn
     };
 
     WorkRunner& runner_;

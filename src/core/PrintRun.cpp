@@ -65,10 +65,45 @@ public:
     {
         const std::string fileName = choices_.Entry(index);
         TBitmap bitmap;
+        std::unique_ptr<PreparedDocument> drawn;
+        PageChoices drawnFor;
         // Before the printer is touched.
-        if (!ahead_.Take(index, fileName, bitmap))
+        const bool decoded = ahead_.Take(index, fileName, bitmap, drawn, drawnFor) && !drawn;
+        if (drawn) {
+            const PageChoices now = ReadPageChoices(choices_);
+            if (now.Draw(drawnFor)) {
+                SelectPrinterByName(printer_, now.printerLine);
+                if (printer_.BeginPrepared(std::move(drawn))) {
+                    SendOpenDocument(index);
+                    return;
+                }
+            }
+            // Dropped: the page is made anew, its bitmap having gone with the drawing.
+            drawn.reset();
+        }
+        if (!decoded)
             DecodeAtTurn(runner_, decode_, ahead_, fileName, bitmap);
         SelectPrinterByName(printer_, choices_.PrinterLine());
+        try {
+            DrawAtTurn(bitmap);
+        } catch (...) {
+            // What failed may have been the memory an abandoned drawing ahead still
+            // held: once that is done, the page is drawn once more.
+            if (printer_.Printing())
+                printer_.Abort();
+            if (!ahead_.WaitForAbandoned())
+                throw;
+            DrawAtTurn(bitmap);
+        }
+        SendOpenDocument(index);
+        ReleaseBitmap(runner_, bitmap);
+    }
+
+private:
+    // Opens a document and draws the bitmap into it; a document that failed half way
+    // is dropped, so that the printer is free for the next file and the next run.
+    void DrawAtTurn(const TBitmap& bitmap)
+    {
         printer_.BeginDoc();
         try {
             if (choices_.FitToPage()) {
@@ -77,19 +112,26 @@ public:
             } else {
                 CopyBitmapUnscaled(printer_.Canvas(), bitmap);
             }
-            ahead_.StartAfter(choices_, index, count_);
-            printer_.EndDoc();
         } catch (...) {
-            // A document that failed half way is dropped, so that the printer is free
-            // for the next file and the next run.
             if (printer_.Printing())
                 printer_.Abort();
             throw;
         }
-        ReleaseBitmap(runner_, bitmap);
     }
 
-private:
+    // The next checked file is decoded, and drawn, meanwhile.
+    void SendOpenDocument(int index)
+    {
+        try {
+            ahead_.StartAfter(choices_, index, count_, &printer_);
+            printer_.EndDoc();
+        } catch (...) {
+            if (printer_.Printing())
+                printer_.Abort();
+            throw;
+        }
+    }
+
     PrintRunChoices& choices_;
     Printer& printer_;
     WorkRunner& runner_;

@@ -18,7 +18,10 @@ void SelectPrinterByName(Printer& printer, const std::string& line);
 // Each file is decoded off the window's thread through runner, with the user's input
 // held back. While a page is handed over, the next checked file is decoded on another
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is
-// still checked at that position, unchanged (see DecodeAhead).
+// still checked at that position, unchanged (see DecodeAhead). When the printer object
+// prepares documents, that page is drawn ahead too, and sent as drawn only if the
+// switches, the printer line and the printer's settings are still those it was drawn
+// with; otherwise it is dropped and the page made anew at its turn.
 void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner);
 // The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no
 // longer wanted may still run after the run has ended: decode must stay usable until

@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "Rect.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,34 @@ public:
     // Copies the part src of the bitmap to dest at the same size: one bitmap pixel
     // per device pixel. Whatever lies outside the printable area is cut off.
     virtual void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect& src) = 0;
+};
+
+// A one-page document prepared on the window's thread for the printer as it was set
+// then, to be drawn on another thread while the printer object goes on with the open
+// document. It keeps what it was prepared with and touches nothing of the printer
+// object: its canvas puts images into the page in place, on the drawing thread.
+// Dropped, it leaves nothing behind; nothing of it is sent before it is opened.
+class PreparedDocument {
+public:
+    virtual ~PreparedDocument() = default;
+    // The printable area it was prepared with, in device pixels.
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+    virtual PageCanvas& Canvas() = 0;
+
+    // A document for the current printer as it is set now, to be drawn ahead; also
+    // while a document is open. Null from a printer object that cannot prepare one.
+    virtual std::unique_ptr<PreparedDocument> PrepareDocument() { return nullptr; }
+    // Opens prepared, as it was drawn, in place of an empty document, when it comes
+    // from this printer object and the current printer and its settings (destination,
+    // resolution, printable area, paper and orientation, job options) are still those
+    // it was prepared with. Otherwise it is dropped and false returned, the printer
+    // object unchanged. Refused as BeginDoc is while a document is open.
+    virtual bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
+    {
+        prepared.reset();
+        return false;
+    }
 };
 
 class Printer {
@@ -42,6 +71,20 @@ public:
     // Drops the open document; nothing of it is sent.
     virtual void Abort() = 0;
     virtual PageCanvas& Canvas() = 0;
+
+    // A document for the current printer as it is set now, to be drawn ahead; also
+    // while a document is open. Null from a printer object that cannot prepare one.
+    virtual std::unique_ptr<PreparedDocument> PrepareDocument() { return nullptr; }
+    // Opens prepared, as it was drawn, in place of an empty document, when it comes
+    // from this printer object and the current printer and its settings (destination,
+    // resolution, printable area, paper and orientation, job options) are still those
+    // it was prepared with. Otherwise it is dropped and false returned, the printer
+    // object unchanged. Refused as BeginDoc is while a document is open.
+    virtual bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
+    {
+        prepared.reset();
+        return false;
+    }
 };
 
 // The name of the current printer, as the printer line shows it.

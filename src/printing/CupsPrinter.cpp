@@ -10,6 +10,8 @@
 
 #include <QPrinter>
 
+#include <utility>
+
 namespace {
 
 // Sets a flag for the life of a scope, and clears it on every path out of it.
@@ -34,6 +36,51 @@ public:
 
 private:
     std::unique_ptr<OpenDocument>& document_;
+};
+
+// What a document's page and job are made of, as PrintDocument and OpenDocument read
+// them from the device settings.
+struct DocumentSetup {
+    std::string destination;
+    Rect printable;
+    QRect paper;
+    int resolution = 0;
+    bool grey = false;
+    JobOptionList options;
+
+    DocumentSetup(const QPrinter& device, const Rect& printable, std::string destination)
+        : destination(std::move(destination)), printable(printable), paper(device.pageLayout().fullRectPoints()),
+          resolution(device.resolution()), grey(device.colorMode() == QPrinter::GrayScale),
+          options(JobOptions(device))
+    {
+    }
+    bool operator==(const DocumentSetup&) const = default;
+};
+
+// Images go into a prepared page on the thread that draws it: a thread of its own.
+WorkRunner& DrawingThread()
+{
+    static RunOnCallingThread runner;
+    return runner;
+}
+
+// A document opened ahead, with what it was laid out with and who laid it out.
+class PreparedCupsDocument final : public PreparedDocument {
+public:
+    PreparedCupsDocument(const CupsPrinter& owner, QPrinter& device, const Rect& printable,
+                         const std::string& destination)
+        : owner(&owner), setup(device, printable, destination),
+          document(std::make_unique<OpenDocument>(device, printable, DrawingThread(), destination))
+    {
+    }
+
+    int PageWidth() const override { return setup.printable.Width(); }
+    int PageHeight() const override { return setup.printable.Height(); }
+    PageCanvas& Canvas() override { return document->page.Canvas(); }
+
+    const CupsPrinter* owner;
+    DocumentSetup setup;
+    std::unique_ptr<OpenDocument> document;  // removes its temp file when dropped
 };
 
 }  // namespace
@@ -125,16 +172,47 @@ void CupsPrinter::CheckNotPrinting() const
         throw Exception(kPrintingInProgress);
 }
 
-void CupsPrinter::BeginDoc()
+QPrinter& CupsPrinter::DocumentSettings(std::string& destination, Rect& printable)
 {
-    CheckNotPrinting();
-    const std::string& destination = CurrentDestination();
-    const Rect printable = device_->Printable(destination);
+    destination = CurrentDestination();
+    printable = device_->Printable(destination);
     QPrinter& settings = device_->Settings();
     // Again, not only with the destination's defaults: the settings held may be a
     // dialog's choice or changed through Device() since.
     settings.setFullPage(true);
+    return settings;
+}
+
+void CupsPrinter::BeginDoc()
+{
+    CheckNotPrinting();
+    std::string destination;
+    Rect printable;
+    QPrinter& settings = DocumentSettings(destination, printable);
     document_ = std::make_unique<OpenDocument>(settings, printable, runner_, destination);
+}
+
+std::unique_ptr<PreparedDocument> CupsPrinter::PrepareDocument()
+{
+    std::string destination;
+    Rect printable;
+    QPrinter& settings = DocumentSettings(destination, printable);
+    return std::make_unique<PreparedCupsDocument>(*this, settings, printable, destination);
+}
+
+bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
+{
+    CheckNotPrinting();
+    auto* const document = dynamic_cast<PreparedCupsDocument*>(prepared.get());
+    if (!document || document->owner != this)
+        return false;
+    std::string destination;
+    Rect printable;
+    QPrinter& settings = DocumentSettings(destination, printable);
+    if (!(DocumentSetup(settings, printable, destination) == document->setup))
+        return false;
+    document_ = std::move(document->document);
+    return true;
 }
 
 void CupsPrinter::EndDoc()

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -334,4 +335,156 @@ TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
     EXPECT_EQ(run(), "");
     ASSERT_EQ(printer.sent.size(), 3u);
     EXPECT_EQ(printer.sent[1].drawings[0].firstPixel, 0xFF00FF00u);
+}
+
+namespace {
+
+// A page's drawings as the printer received them, without where they were drawn.
+std::vector<std::tuple<std::string, int, Rect, std::uint32_t, std::uint32_t, std::uint32_t>> Pages(
+    const FakePrinter& printer)
+{
+    std::vector<std::tuple<std::string, int, Rect, std::uint32_t, std::uint32_t, std::uint32_t>> pages;
+    for (const FakeDocument& document : printer.sent)
+        for (const FakeDrawing& d : document.drawings)
+            pages.emplace_back(document.printer, d.kind, d.dest, d.width, d.height, d.firstPixel);
+    return pages;
+}
+
+}  // namespace
+
+// The second page is drawn while the first goes out; it is sent as drawn only when
+// nothing it was drawn with changed by its turn, and otherwise made anew there: either
+// way the printer receives what drawing each page at its turn gives.
+TEST_F(PrintRun, PageDrawnAheadIsSentOnlyWhenNothingItWasDrawnWithChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ListWindow&, FakePrinter&, const std::string& other)> change;
+        std::vector<std::string> decoded;
+        bool drawnAhead;  // the second page went out as drawn ahead
+        bool prepares = true;
+    };
+    const std::string other = Tiff("other.tif", 4, 2, 0x00FF00u);
+    const Case cases[] = {
+        {"nothing changed", [](ListWindow&, FakePrinter&, const std::string&) {}, {"a.tif", "ahead b.tif"}, true},
+        {"fit switched off", [](ListWindow& w, FakePrinter&, const std::string&) { w.fit = false; },
+         {"a.tif", "ahead b.tif", "b.tif"}, false},
+        {"centre switched off", [](ListWindow& w, FakePrinter&, const std::string&) { w.center = false; },
+         {"a.tif", "ahead b.tif", "b.tif"}, false},
+        {"printer line changed", [](ListWindow& w, FakePrinter&, const std::string&) { w.printerLine = "alpha"; },
+         {"a.tif", "ahead b.tif", "b.tif"}, false},
+        {"page figures changed", [](ListWindow&, FakePrinter& p, const std::string&) { p.pageWidth = 3000; },
+         {"a.tif", "ahead b.tif", "b.tif"}, false},
+        {"entry refilled", [](ListWindow& w, FakePrinter&, const std::string& o) { w.entries[1] = {o, true}; },
+         {"a.tif", "ahead b.tif", "other.tif"}, false},
+        {"file rewritten", [&](ListWindow&, FakePrinter&, const std::string&) { Tiff("b.tif", 2, 3, 0x0000FFu); },
+         {"a.tif", "ahead b.tif", "b.tif"}, false},
+        {"printer object that cannot prepare documents", [](ListWindow&, FakePrinter&, const std::string&) {},
+         {"a.tif", "ahead b.tif"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same run twice: drawing each page at its turn, then drawing ahead.
+        FakePrinter atTurn, ahead;
+        atTurn.preparesDocuments = false;
+        ahead.preparesDocuments = c.prepares;
+        std::vector<std::string> decodedAhead;
+        for (FakePrinter* printer : {&atTurn, &ahead}) {
+            ListWindow view;
+            view.entries = {{Tiff("a.tif", 2, 4, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true}};
+            view.printerLine = "Gamma";
+            LoggedDecode decode;
+            printer->onEndDoc = [&] { decode.WaitForDecodes(2); };
+            view.onEvents = [&, done = false](int) mutable {
+                if (!std::exchange(done, true))
+                    c.change(view, *printer, other);
+            };
+            PrintCheckedFiles(view, *printer, view.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
+            decodedAhead = decode.Log();
+        }
+        EXPECT_EQ(decodedAhead, c.decoded);
+        EXPECT_EQ(Pages(ahead), Pages(atTurn));
+        ASSERT_EQ(ahead.sent.size(), 2u);
+        EXPECT_EQ(ahead.sent[0].drawings.at(0).thread, std::this_thread::get_id());
+        EXPECT_EQ(ahead.sent[1].drawings.at(0).thread != std::this_thread::get_id(), c.drawnAhead);
+        EXPECT_EQ(ahead.preparedOpened, c.drawnAhead ? 1 : 0);
+        EXPECT_FALSE(ahead.Printing());
+    }
+}
+
+// A drawing ahead that fails counts for nothing: the page is drawn at its turn from
+// the bitmap decoded ahead, and only a failure there ends the run, after the first
+// page's step as without drawing ahead.
+TEST_F(PrintRun, FailedDrawingAheadCountsOnlyAtItsTurn)
+{
+    struct Case {
+        const char* name;
+        bool failsAtTurn;
+        std::string error;
+        std::size_t sent;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"drawn at its turn", false, "", 2, {0, 50, 100, 100}},
+        {"failing at its turn too", true, "Zu wenig Arbeitsspeicher", 1, {0, 50, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter fresh;
+        ListWindow view;
+        view.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true}};
+        LoggedDecode decode;
+        std::atomic<int> failedAhead{0};
+        fresh.onDrawAhead = [&] {
+            ++failedAhead;
+            throw Exception("Zu wenig Arbeitsspeicher");
+        };
+        fresh.onEndDoc = [&] { decode.WaitForDecodes(2); };
+        int draws = 0;
+        fresh.onDraw = [&] {
+            if (++draws == 2 && c.failsAtTurn)
+                throw Exception("Zu wenig Arbeitsspeicher");
+        };
+        const std::string error =
+            FailureOf([&] {
+                PrintCheckedFiles(view, fresh, view.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
+            }).value_or("");
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(failedAhead, 1);
+        EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif"}));  // not decoded again
+        ASSERT_EQ(fresh.sent.size(), c.sent);
+        EXPECT_EQ(fresh.sent.back().drawings.at(0).thread, std::this_thread::get_id());
+        EXPECT_EQ(view.shown, c.shown);
+        EXPECT_FALSE(fresh.Printing());
+        EXPECT_EQ(fresh.preparedOpened, 0);
+    }
+}
+
+// A run that ends while the next page is drawn ahead leaves it unsent, and the printer
+// object free for the next run.
+TEST_F(PrintRun, PageDrawnAheadOfARunThatFailedIsNeverSent)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true}};
+    LoggedDecode decode;
+    printer.onEndDoc = [&] {
+        decode.WaitForDecodes(2);
+        throw Exception("client-error-not-possible");
+    };
+    const auto run = [&] {
+        return FailureOf([&] {
+                   PrintCheckedFiles(window, printer, window.Runner(),
+                                     [&](const std::string& f, TBitmap& b) { decode(f, b); });
+               })
+            .value_or("");
+    };
+    EXPECT_EQ(run(), "client-error-not-possible");
+    EXPECT_TRUE(printer.sent.empty());
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.prepared, 1);
+    EXPECT_EQ(printer.preparedOpened, 0);
+
+    printer.onEndDoc = nullptr;
+    EXPECT_EQ(run(), "");
+    ASSERT_EQ(printer.sent.size(), 2u);
+    EXPECT_EQ(printer.sent[1].drawings.at(0).firstPixel, 0xFF0000FFu);
 }

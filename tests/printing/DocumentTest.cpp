@@ -1,12 +1,16 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
+#include "ListWindow.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
 #include "WaitingRunner.h"
 
 #include <QPrintEngine>
 #include <QPrinter>
+
+#include <fstream>
+#include <iterator>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -221,3 +225,185 @@ TEST_F(SharedPrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 }
 
 }  // namespace
+
+namespace {
+
+// The printer object as a print run sees it, counting the documents it opened as drawn
+// ahead; with prepares false, it cannot prepare any, and every page is drawn at its turn.
+class RunPrinter final : public Printer {
+public:
+    RunPrinter(CupsPrinter& printer, bool prepares) : printer_(printer), prepares_(prepares) {}
+    int openedAhead = 0;
+
+    const std::vector<std::string>& Printers() override { return printer_.Printers(); }
+    int PrinterIndex() override { return printer_.PrinterIndex(); }
+    void SetPrinterIndex(int index) override { printer_.SetPrinterIndex(index); }
+    int PageWidth() override { return printer_.PageWidth(); }
+    int PageHeight() override { return printer_.PageHeight(); }
+    bool Printing() const override { return printer_.Printing(); }
+    void BeginDoc() override { printer_.BeginDoc(); }
+    void EndDoc() override { printer_.EndDoc(); }
+    void Abort() override { printer_.Abort(); }
+    PageCanvas& Canvas() override { return printer_.Canvas(); }
+    std::unique_ptr<PreparedDocument> PrepareDocument() override
+    {
+        return prepares_ ? printer_.PrepareDocument() : nullptr;
+    }
+    bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override
+    {
+        const bool opened = printer_.BeginPrepared(std::move(prepared));
+        openedAhead += opened ? 1 : 0;
+        return opened;
+    }
+
+private:
+    CupsPrinter& printer_;
+    bool prepares_;
+};
+
+// The PDF a job's document holds, without the PJL header some queues wrap it in (it
+// names the job).
+std::string PdfOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto begin = all.find("%PDF");
+    const auto end = all.rfind("%%EOF");
+    return begin == std::string::npos || end == std::string::npos ? "" : all.substr(begin, end - begin);
+}
+
+std::vector<std::uint32_t> PatternPixels(std::uint32_t width, std::uint32_t height, std::uint32_t salt)
+{
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            pixels.push_back((PatternPixel(x, y) ^ salt) & 0xFFFFFFu);
+    return pixels;
+}
+
+}  // namespace
+
+// Pages drawn while the one before goes out reach CUPS as the same jobs, in the same
+// order and byte for byte, as pages drawn each at its turn; on both queues, fitted
+// and unscaled.
+TEST_F(SharedPrintSystemTest, PagesDrawnAheadGoOutAsIfDrawnAtTheirTurn)
+{
+    const std::vector<std::string> files{(folder_.Path() / "a.tif").string(), (folder_.Path() / "b.tif").string(),
+                                         (folder_.Path() / "c.tif").string(), (folder_.Path() / "d.tif").string()};
+    WriteRgbTiff(files[0], 300, 200, PatternPixels(300, 200, 0));
+    WriteRgbTiff(files[1], 120, 400, PatternPixels(120, 400, 0x00FF00u));
+    WriteRgbTiff(files[2], 64, 64, std::vector<std::uint32_t>(64 * 64, 0x808080u));  // grey: packed leaner
+    WriteRgbTiff(files[3], 500, 300, PatternPixels(500, 300, 0x0000FFu), 5);
+    for (const bool fit : {true, false}) {
+        for (const char* queue : {"Generic-PDF", "Office-A4"}) {
+            SCOPED_TRACE(std::string(queue) + (fit ? ", fitted" : ", unscaled"));
+            std::vector<std::vector<PrivateCups::Job>> runs;
+            std::vector<int> openedAhead;
+            for (const bool prepares : {false, true}) {
+                CupsPrinter cups(InPlaceRunner());
+                RunPrinter printer(cups, prepares);
+                ListWindow window;
+                window.SetFiles(files);
+                window.fit = fit;
+                window.printerLine = queue;
+                const std::size_t before = NewJobs().size();
+                PrintCheckedFiles(window, printer, InPlaceRunner());
+                const auto jobs = NewJobs();
+                runs.emplace_back(jobs.begin() + static_cast<std::ptrdiff_t>(before), jobs.end());
+                openedAhead.push_back(printer.openedAhead);
+                EXPECT_FALSE(cups.Printing());
+                EXPECT_TRUE(TempFiles().empty());
+            }
+            EXPECT_EQ(openedAhead, (std::vector<int>{0, 3}));
+            ASSERT_EQ(runs[0].size(), files.size());
+            ASSERT_EQ(runs[1].size(), files.size());
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(runs[1][i].printer, queue);
+                EXPECT_EQ(runs[1][i].printer, runs[0][i].printer);
+                for (const char* name : {"job-name", "media", "copies", "sides", "orientation-requested",
+                                         "print-color-mode", "document-format"}) {
+                    const auto was = runs[0][i].attributes.find(name);
+                    const auto is = runs[1][i].attributes.find(name);
+                    EXPECT_EQ(is == runs[1][i].attributes.end() ? "-" : is->second,
+                              was == runs[0][i].attributes.end() ? "-" : was->second)
+                        << name;
+                }
+                const std::string document = PdfOf(runs[1][i].document);
+                EXPECT_FALSE(document.empty());
+                EXPECT_TRUE(document == PdfOf(runs[0][i].document)) << "the documents differ";
+            }
+        }
+    }
+}
+
+// A prepared document opens only with the settings it was laid out with; one dropped,
+// whether declined, never opened or outliving the printer object, leaves no temp file
+// and no job.
+TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNothingWhenDropped)
+{
+    const TBitmap bitmap = PatternBitmap(300, 200);
+    auto drawn = [&](CupsPrinter& printer) {
+        const std::size_t files = TempFiles().size();
+        auto prepared = printer.PrepareDocument();
+        EXPECT_NE(prepared, nullptr);
+        if (prepared)
+            prepared->Canvas().DrawScaled(Rect{0, 0, prepared->PageWidth(), prepared->PageHeight()}, bitmap);
+        EXPECT_EQ(TempFiles().size(), files + 1);
+        return prepared;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CupsPrinter&)> change;
+    };
+    const Case declined[] = {
+        {"another printer", [](CupsPrinter& p) { p.SetPrinterIndex(1); }},
+        {"paper turned", [](CupsPrinter& p) { p.Device().setPageOrientation(QPageLayout::Landscape); }},
+        {"other paper", [](CupsPrinter& p) { p.Device().setPageSize(QPageSize(QPageSize::A5)); }},
+        {"two copies", [](CupsPrinter& p) { p.Device().setCopyCount(2); }},
+        {"grey", [](CupsPrinter& p) { p.Device().setColorMode(QPrinter::GrayScale); }},
+    };
+    for (const Case& c : declined) {
+        SCOPED_TRACE(c.name);
+        CupsPrinter printer(InPlaceRunner());
+        printer.SetPrinterIndex(-1);
+        auto prepared = drawn(printer);
+        c.change(printer);
+        EXPECT_FALSE(printer.BeginPrepared(std::move(prepared)));
+        EXPECT_FALSE(printer.Printing());
+        EXPECT_TRUE(TempFiles().empty());
+    }
+    {
+        SCOPED_TRACE("from another printer object");
+        CupsPrinter printer(InPlaceRunner()), other(InPlaceRunner());
+        EXPECT_FALSE(printer.BeginPrepared(drawn(other)));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+    {
+        SCOPED_TRACE("never opened, outliving its printer object");
+        std::unique_ptr<PreparedDocument> prepared;
+        {
+            CupsPrinter printer(InPlaceRunner());
+            prepared = drawn(printer);
+        }
+        prepared.reset();
+        EXPECT_TRUE(TempFiles().empty());
+    }
+    EXPECT_TRUE(NewJobs().empty());
+
+    SCOPED_TRACE("unchanged, prepared while a document is open");
+    CupsPrinter printer(InPlaceRunner());
+    printer.BeginDoc();
+    auto prepared = drawn(printer);
+    EXPECT_EQ(FailureOf([&] { printer.BeginPrepared(std::move(prepared)); }), kPrinting);
+    printer.Abort();
+    prepared = drawn(printer);
+    ASSERT_TRUE(printer.BeginPrepared(std::move(prepared)));
+    EXPECT_TRUE(printer.Printing());
+    printer.EndDoc();
+    const auto jobs = NewJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Generic-PDF");
+    ExpectOneLosslessImage(jobs[0], 300, 200);
+    EXPECT_TRUE(TempFiles().empty());
+}

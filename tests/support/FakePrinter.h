@@ -5,7 +5,9 @@
 #include "Printer.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct FakeDrawing {
@@ -13,6 +15,7 @@ struct FakeDrawing {
     Rect dest;
     std::uint32_t width, height;
     std::uint32_t firstPixel;
+    std::thread::id thread;  // where it was drawn
 };
 
 struct FakeDocument {
@@ -29,6 +32,13 @@ public:
     int aborted = 0;
     std::function<void()> onDraw;     // runs inside every drawing call
     std::function<void()> onEndDoc;   // runs before a document is sent
+    // Documents are prepared ahead unless this is false (a printer object that cannot).
+    bool preparesDocuments = true;
+    // Runs inside every drawing into a prepared document, on the drawing thread; taken
+    // into the document as it is prepared.
+    std::function<void()> onDrawAhead;
+    int prepared = 0;         // documents prepared
+    int preparedOpened = 0;   // of them opened as drawn
 
     const std::vector<std::string>& Printers() override { return names; }
     int PrinterIndex() override
@@ -76,7 +86,61 @@ public:
     }
     PageCanvas& Canvas() override { return *this; }
 
+    // A document prepared here records its drawings as the open one does, with what it
+    // was prepared for; it never calls back into the printer object.
+    std::unique_ptr<PreparedDocument> PrepareDocument() override
+    {
+        if (!preparesDocuments)
+            return nullptr;
+        ++prepared;
+        return std::make_unique<Prepared>(this, FakeDocument{names.at(static_cast<std::size_t>(PrinterIndex())), {}},
+                                          pageWidth, pageHeight, onDrawAhead);
+    }
+    // Opened only for the printer and page figures it was prepared for.
+    bool BeginPrepared(std::unique_ptr<PreparedDocument> document) override
+    {
+        if (printing_)
+            throw Exception("Druckvorgang läuft");
+        auto* const prepared = dynamic_cast<Prepared*>(document.get());
+        if (!prepared || prepared->owner != this ||
+            prepared->document.printer != names.at(static_cast<std::size_t>(PrinterIndex())) ||
+            prepared->width != pageWidth || prepared->height != pageHeight)
+            return false;
+        open_ = std::move(prepared->document);
+        printing_ = true;
+        ++preparedOpened;
+        return true;
+    }
+
 private:
+    class Prepared final : public PreparedDocument, private PageCanvas {
+    public:
+        Prepared(const FakePrinter* owner, FakeDocument document, int width, int height, std::function<void()> onDraw)
+            : owner(owner), document(std::move(document)), width(width), height(height), onDraw_(std::move(onDraw))
+        {
+        }
+        int PageWidth() const override { return width; }
+        int PageHeight() const override { return height; }
+        PageCanvas& Canvas() override { return *this; }
+
+        const FakePrinter* owner;
+        FakeDocument document;
+        int width, height;
+
+    private:
+        void Record(FakeDrawing::Kind kind, const Rect& dest, const TBitmap& bitmap)
+        {
+            if (onDraw_)
+                onDraw_();
+            document.drawings.push_back(
+                {kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0], std::this_thread::get_id()});
+        }
+        void DrawScaled(const Rect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
+        void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }
+
+        std::function<void()> onDraw_;
+    };
+
     void SelectDefault()
     {
         if (defaultIndex < 0)
@@ -87,7 +151,8 @@ private:
     {
         if (onDraw)
             onDraw();
-        open_.drawings.push_back({kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0]});
+        open_.drawings.push_back(
+            {kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0], std::this_thread::get_id()});
     }
     void DrawScaled(const Rect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
     void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }

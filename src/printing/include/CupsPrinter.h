@@ -76,6 +76,14 @@ public:
     // Drops the open document: nothing is sent. Does nothing without one.
     void Abort() override;
     PageCanvas& Canvas() override;
+    // A document laid out as BeginDoc would lay it out now, its temp file written, its
+    // destination and job options fixed; its canvas puts images into the page on the
+    // calling thread. It may outlive the printer object.
+    std::unique_ptr<PreparedDocument> PrepareDocument() override;
+    // Opens a document this printer object prepared, when BeginDoc would now lay out
+    // the same page for the same job (destination, resolution, printable area, paper
+    // and orientation, colour mode, job options).
+    bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override;
 
     // Called on the uploading thread between the pieces of every job EndDoc hands over,
     // to watch an upload under way.
@@ -105,6 +113,8 @@ private:
     // The current printer's destination; selects the default printer when none is chosen.
     const std::string& CurrentDestination();
     void CheckNotPrinting() const;
+    // The current printer's settings as a document opened now would use them.
+    QPrinter& DocumentSettings(std::string& destination, Rect& printable);
 
     std::unique_ptr<PrinterList> list_;
     int index_ = -1;  // the current printer's entry in list_; -1: none chosen yet

@@ -33,20 +33,6 @@ public:
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
     virtual PageCanvas& Canvas() = 0;
-
-    // A document for the current printer as it is set now, to be drawn ahead; also
-    // while a document is open. Null from a printer object that cannot prepare one.
-    virtual std::unique_ptr<PreparedDocument> PrepareDocument() { return nullptr; }
-    // Opens prepared, as it was drawn, in place of an empty document, when it comes
-    // from this printer object and the current printer and its settings (destination,
-    // resolution, printable area, paper and orientation, job options) are still those
-    // it was prepared with. Otherwise it is dropped and false returned, the printer
-    // object unchanged. Refused as BeginDoc is while a document is open.
-    virtual bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
-    {
-        prepared.reset();
-        return false;
-    }
 };
 
 class Printer {

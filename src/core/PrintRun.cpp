@@ -12,7 +12,7 @@ namespace {
 // The file decoded for its turn. Should that fail while a decode ahead that is no
 // longer wanted still runs, it is waited for and the file decoded once more: what
 // failed may have been the memory that decode still held.
-void DecodeAtTurn(WorkRunner& runner, const TiffDecode& decode, DecodeAhead& ahead, const std::string& fileName,
+void DecodeAtTurn(WorkRunner& runner, const TiffDecode& decode, PageAhead& ahead, const std::string& fileName,
                   TBitmap& bitmap)
 {
     const auto decodeFile = [&] { runner.Run([&] { decode(fileName, bitmap); }, WhileWorking::HoldUserInput); };
@@ -71,7 +71,7 @@ public:
         const bool decoded = ahead_.Take(index, fileName, bitmap, drawn, drawnFor) && !drawn;
         if (drawn) {
             const PageChoices now = ReadPageChoices(choices_);
-            if (now.Draw(drawnFor)) {
+            if (now.SamePageAs(drawnFor)) {
                 SelectPrinterByName(printer_, now.printerLine);
                 if (printer_.BeginPrepared(std::move(drawn))) {
                     SendOpenDocument(index);
@@ -138,7 +138,7 @@ private:
     const TiffDecode& decode_;
     // Whatever is still decoded ahead when the run ends, however it ends, is left to
     // finish on its own.
-    DecodeAhead ahead_;
+    PageAhead ahead_;
     const int count_;
 };
 

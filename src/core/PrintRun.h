@@ -1,7 +1,7 @@
 #pragma once
 // The print run behind "Drucken": every checked entry of the file list, in list
 // order, as a one-page document of its own on the printer of the printer line.
-#include "DecodeAhead.h"
+#include "PageAhead.h"
 #include "PrintRunWindow.h"
 #include "Printer.h"
 #include "WorkRunner.h"
@@ -18,7 +18,7 @@ void SelectPrinterByName(Printer& printer, const std::string& line);
 // Each file is decoded off the window's thread through runner, with the user's input
 // held back. While a page is handed over, the next checked file is decoded on another
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is
-// still checked at that position, unchanged (see DecodeAhead). When the printer object
+// still checked at that position, unchanged (see PageAhead). When the printer object
 // prepares documents, that page is drawn ahead too, and sent as drawn only if the
 // switches, the printer line and the printer's settings are still those it was drawn
 // with; otherwise it is dropped and the page made anew at its turn.

@@ -1,8 +1,10 @@
 #pragma once
-// The next checked file of a print run, decoded on a thread of its own while the
-// current page is handed over, and drawn there too when the printer object can
+// The next checked file of a print run made ahead on a thread of its own while the
+// current page is handed over: decoded, and drawn too when the printer object can
 // prepare a document for it.
 #include "Bitmap.h"
+#include "PageChoices.h"
+#include "ReleaseBitmap.h"
 #include "FileIdentity.h"
 #include "Printer.h"
 #include "WorkRunner.h"
@@ -18,27 +20,6 @@ class PrintRunChoices;
 // Decodes a TIFF file into a bitmap, as LoadTiffBitmap does.
 using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitmap)>;
 
-// Gives a bitmap's memory back; a large one off the window's thread, as unmapping
-// hundreds of megabytes takes a while.
-void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap);
-
-// What a page is drawn with, as the window shows it: the switches and the printer line.
-struct PageChoices {
-    bool fit = false;
-    bool center = false;
-    std::string printerLine;
-
-    // Whether a page drawn with `drawn` is the one these choices draw: the centre
-    // switch plays no part in an unscaled copy.
-    bool Draw(const PageChoices& drawn) const
-    {
-        return fit == drawn.fit && (!fit || center == drawn.center) && printerLine == drawn.printerLine;
-    }
-};
-
-// The page choices as the window shows them now.
-PageChoices ReadPageChoices(PrintRunChoices& list);
-
 // One decode ahead at a time. Its bitmap is used only for the entry it was made for:
 // the same position and path, and the same file there (device, inode, size and
 // modification time as they were while it was read). A failure of it is never
@@ -50,12 +31,12 @@ PageChoices ReadPageChoices(PrintRunChoices& list);
 // choices as they are when the decode ahead starts; the bitmap is given back as soon
 // as its page is drawn. A drawing that fails is dropped with its document and the
 // bitmap kept, so that the page is drawn at its turn and fails there, if at all.
-class DecodeAhead {
+class PageAhead {
 public:
-    DecodeAhead(WorkRunner& runner, TiffDecode decode) : runner_(runner), decode_(std::move(decode)) {}
-    ~DecodeAhead() { Abandon(); }
-    DecodeAhead(const DecodeAhead&) = delete;
-    DecodeAhead& operator=(const DecodeAhead&) = delete;
+    PageAhead(WorkRunner& runner, TiffDecode decode) : runner_(runner), decode_(std::move(decode)) {}
+    ~PageAhead() { Abandon(); }
+    PageAhead(const PageAhead&) = delete;
+    PageAhead& operator=(const PageAhead&) = delete;
 
     // Starts decoding the first checked entry after `index`, below `count` and within
     // the list as it is now; with printer (on the window's thread, its current printer

@@ -1,4 +1,4 @@
-#include "DecodeAhead.h"
+#include "PageAhead.h"
 
 #include "BitmapTransfer.h"
 #include "PrintRect.h"
@@ -7,8 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr std::uint64_t kReleaseOffThreadPixels = 16'000'000;
 
 // The page drawn as the run draws it at its turn, with the figures the document was
 // prepared with instead of the printer object's.
@@ -25,24 +23,7 @@ void DrawPage(PreparedDocument& document, const PageChoices& choices, const TBit
 
 }  // namespace
 
-PageChoices ReadPageChoices(PrintRunChoices& list)
-{
-    PageChoices choices;
-    choices.printerLine = list.PrinterLine();
-    choices.fit = list.FitToPage();
-    choices.center = choices.fit && list.CenterImages();
-    return choices;
-}
-
-void ReleaseBitmap(WorkRunner& runner, TBitmap& bitmap)
-{
-    if (std::uint64_t(bitmap.Width()) * bitmap.Height() >= kReleaseOffThreadPixels)
-        runner.Run([&] { TBitmap released = std::move(bitmap); }, WhileWorking::HoldUserInput);
-    else
-        bitmap = TBitmap();
-}
-
-void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer* printer) noexcept
+void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer* printer) noexcept
 {
     try {
         const int end = std::min(count, list.EntryCount());
@@ -99,7 +80,7 @@ void DecodeAhead::StartAfter(PrintRunChoices& list, int index, int count, Printe
     }
 }
 
-bool DecodeAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
+bool PageAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
                        std::unique_ptr<PreparedDocument>& drawn, PageChoices& drawnFor)
 {
     if (!result_)
@@ -125,7 +106,7 @@ bool DecodeAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
     return sameFile;
 }
 
-void DecodeAhead::Abandon() noexcept
+void PageAhead::Abandon() noexcept
 {
     if (!result_)
         return;
@@ -143,7 +124,7 @@ void DecodeAhead::Abandon() noexcept
     started_.reset();
 }
 
-bool DecodeAhead::WaitForAbandoned()
+bool PageAhead::WaitForAbandoned()
 {
     const std::shared_ptr<StartedWork> abandoned = std::move(abandoned_);
     if (!abandoned || abandoned->Done())

@@ -2,6 +2,7 @@
 // that reach the print system.
 #include "InPlaceRunner.h"
 #include "Exception.h"
+#include "ForwardingPrinter.h"
 #include "PrintRun.h"
 
 #include <utility>
@@ -125,21 +126,14 @@ TEST_F(PrintRunEndToEnd, PrinterLineChoosesTheQueue)
 }
 
 // The real printer object, with a drawing that fails once while the document is open.
-class FailingOnce : public Printer, private PageCanvas {
+class FailingOnce : public ForwardingPrinter, private PageCanvas {
 public:
-    explicit FailingOnce(CupsPrinter& real) : real_(real) {}
+    explicit FailingOnce(CupsPrinter& real) : ForwardingPrinter(real), real_(real) {}
     bool failNext = true;
 
-    const std::vector<std::string>& Printers() override { return real_.Printers(); }
-    int PrinterIndex() override { return real_.PrinterIndex(); }
-    void SetPrinterIndex(int index) override { real_.SetPrinterIndex(index); }
-    int PageWidth() override { return real_.PageWidth(); }
-    int PageHeight() override { return real_.PageHeight(); }
-    bool Printing() const override { return real_.Printing(); }
-    void BeginDoc() override { real_.BeginDoc(); }
-    void EndDoc() override { real_.EndDoc(); }
-    void Abort() override { real_.Abort(); }
     PageCanvas& Canvas() override { return *this; }
+    // Every page is drawn at its turn, through the canvas above.
+    std::unique_ptr<PreparedDocument> PrepareDocument() override { return nullptr; }
 
 private:
     void DrawScaled(const Rect& dest, const TBitmap& bitmap) override

@@ -1,6 +1,7 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
+#include "ForwardingPrinter.h"
 #include "ListWindow.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
@@ -230,34 +231,23 @@ namespace {
 
 // The printer object as a print run sees it, counting the documents it opened as drawn
 // ahead; with prepares false, it cannot prepare any, and every page is drawn at its turn.
-class RunPrinter final : public Printer {
+class RunPrinter final : public ForwardingPrinter {
 public:
-    RunPrinter(CupsPrinter& printer, bool prepares) : printer_(printer), prepares_(prepares) {}
+    RunPrinter(CupsPrinter& printer, bool prepares) : ForwardingPrinter(printer), prepares_(prepares) {}
     int openedAhead = 0;
 
-    const std::vector<std::string>& Printers() override { return printer_.Printers(); }
-    int PrinterIndex() override { return printer_.PrinterIndex(); }
-    void SetPrinterIndex(int index) override { printer_.SetPrinterIndex(index); }
-    int PageWidth() override { return printer_.PageWidth(); }
-    int PageHeight() override { return printer_.PageHeight(); }
-    bool Printing() const override { return printer_.Printing(); }
-    void BeginDoc() override { printer_.BeginDoc(); }
-    void EndDoc() override { printer_.EndDoc(); }
-    void Abort() override { printer_.Abort(); }
-    PageCanvas& Canvas() override { return printer_.Canvas(); }
     std::unique_ptr<PreparedDocument> PrepareDocument() override
     {
-        return prepares_ ? printer_.PrepareDocument() : nullptr;
+        return prepares_ ? target_.PrepareDocument() : nullptr;
     }
     bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override
     {
-        const bool opened = printer_.BeginPrepared(std::move(prepared));
+        const bool opened = target_.BeginPrepared(std::move(prepared));
         openedAhead += opened ? 1 : 0;
         return opened;
     }
 
 private:
-    CupsPrinter& printer_;
     bool prepares_;
 };
 

@@ -15,9 +15,14 @@
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
 //   print_bench preview REPS FILE                   decode, wrap in a QImage and fit it to
 //        273 x 233 off the window's thread as the window does, then paint; the silence
+//   print_bench pack REPS FILE...                   each file decoded once, then its page image
+//        classified, packed and compressed on every core: rows plain, Sub, Up, and as
+//        chosen for the page; times and compressed bytes
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
+#include "Cores.h"
 #include "CupsPrinter.h"
+#include "ImageForPdf.h"
 #include "JobSubmission.h"
 #include "ListWindow.h"
 #include "OffWindowThread.h"
@@ -483,12 +488,46 @@ int Preview(int reps, const std::string& file)
     return 0;
 }
 
+const char* PredictorName(RowPredictor predictor)
+{
+    return predictor == RowPredictor::Sub ? "sub" : predictor == RowPredictor::Up ? "up" : "plain";
+}
+
+int Pack(int reps, const std::vector<std::string>& files)
+{
+    const unsigned threads = UsableCores();
+    for (const auto& file : files) {
+        TBitmap bitmap;
+        LoadTiffBitmap(file, bitmap);
+        const Rect whole{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())};
+        const std::optional<RowPredictor> ways[] = {RowPredictor::Plain, RowPredictor::Sub, RowPredictor::Up,
+                                                    std::nullopt};
+        for (const auto& way : ways) {
+            for (int rep = 0; rep < reps; ++rep) {
+                const auto start = Clock::now();
+                const PdfImageData image = PackForPdf(bitmap, whole, false, threads, way);
+                const auto end = Clock::now();
+                std::printf("{\"mode\":\"pack\",\"file\":\"%s\",\"way\":\"%s\",\"stored\":\"%s\","
+                            "\"ms\":%.1f,\"bytes\":%zu,\"raw\":%zu}\n",
+                            Escape(file).c_str(), way ? PredictorName(*way) : "chosen",
+                            PredictorName(image.zlib.predictor), Ms(start, end), image.zlib.Size(),
+                            std::size_t(image.height) *
+                                (image.bitsPerComponent == 1 ? (std::size_t(image.width) + 7) / 8
+                                 : image.grey                ? std::size_t(image.width)
+                                                             : std::size_t(image.width) * 3));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
+
 int Usage(const char* self)
 {
     std::fprintf(stderr,
                  "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE OUT FILE... | lpbatch QUEUE OUT FILE... |"
                  " rss QUEUE FILE |"
-                 " preview REPS FILE | load FILE\n",
+                 " preview REPS FILE | pack REPS FILE... | load FILE\n",
                  self);
     return 2;
 }
@@ -506,6 +545,8 @@ int main(int argc, char** argv)
         LoadTiffBitmap(argv[2], bitmap);
         return bitmap.Empty() ? 1 : 0;
     }
+    if (mode == "pack" && argc >= 4)
+        return Pack(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {

@@ -17,7 +17,7 @@
 //        273 x 233 off the window's thread as the window does, then paint; the silence
 //   print_bench pack REPS FILE...                   each file decoded once, then its page image
 //        classified, packed and compressed on every core: rows plain, Sub, Up, and as
-//        chosen for the page; times and compressed bytes
+//        chosen for the page; wall and CPU times, compressed bytes
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
 #include "Cores.h"
@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cups/cups.h>
+#include <sys/resource.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -493,6 +494,15 @@ const char* PredictorName(RowPredictor predictor)
     return predictor == RowPredictor::Sub ? "sub" : predictor == RowPredictor::Up ? "up" : "plain";
 }
 
+// CPU time of the whole process so far (every thread, user and system), in ms.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 int Pack(int reps, const std::vector<std::string>& files)
 {
     const unsigned threads = UsableCores();
@@ -504,13 +514,15 @@ int Pack(int reps, const std::vector<std::string>& files)
                                                     std::nullopt};
         for (const auto& way : ways) {
             for (int rep = 0; rep < reps; ++rep) {
+                const double cpu = ProcessCpuMs();
                 const auto start = Clock::now();
                 const PdfImageData image = PackForPdf(bitmap, whole, false, threads, way);
                 const auto end = Clock::now();
                 std::printf("{\"mode\":\"pack\",\"file\":\"%s\",\"way\":\"%s\",\"stored\":\"%s\","
-                            "\"ms\":%.1f,\"bytes\":%zu,\"raw\":%zu}\n",
+                            "\"ms\":%.1f,\"cpu_ms\":%.1f,\"bytes\":%zu,\"raw\":%zu}\n",
                             Escape(file).c_str(), way ? PredictorName(*way) : "chosen",
-                            PredictorName(image.zlib.predictor), Ms(start, end), image.zlib.Size(),
+                            PredictorName(image.zlib.predictor), Ms(start, end), ProcessCpuMs() - cpu,
+                            image.zlib.Size(),
                             std::size_t(image.height) *
                                 (image.bitsPerComponent == 1 ? (std::size_t(image.width) + 7) / 8
                                  : image.grey                ? std::size_t(image.width)

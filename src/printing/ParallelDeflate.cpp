@@ -16,11 +16,23 @@
 
 namespace {
 
-// ISA-L's level 2: on our scanned pages the smallest output of its levels, at about
-// the speed of the fastest; the level's working memory is ISAL_DEF_LVL2_DEFAULT bytes
+// ISA-L's level 2 for plain rows: on our scanned pages the smallest output of its
+// levels, at about the speed of the fastest. Level 1 for predicted rows: on a noisy
+// colour scan predicted with Up a sixth faster than level 2 and 1.4% smaller, within
+// 1% of it elsewhere. The level's working memory is its ISAL_DEF_LVLn_DEFAULT bytes
 // for each run of rows being compressed.
-constexpr int kLevel = 2;
-constexpr std::size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
+int Level(RowPredictor predictor)
+{
+    return predictor == RowPredictor::Plain ? 2 : 1;
+}
+
+std::uint32_t LevelBufferBytes(RowPredictor predictor)
+{
+    return predictor == RowPredictor::Plain ? ISAL_DEF_LVL2_DEFAULT : ISAL_DEF_LVL1_DEFAULT;
+}
+
+constexpr std::size_t kLevelBuffer = std::max<std::size_t>(ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT);
+
 // Rows are packed and fed to the compressor about this many bytes at a time.
 constexpr std::size_t kSliceBytes = 512 * 1024;
 // A sampled run of rows is compressed into this much output at a time, and only counted.
@@ -77,46 +89,46 @@ void PredictRow(RowPredictor predictor, const std::uint8_t* __restrict row, cons
 // the image is.
 class RowDeflater {
 public:
-    // For runs of up to maxRows rows.
-    RowDeflater(const PackRows& pack, std::size_t rowBytes, RowPredictor predictor, std::size_t pixelBytes,
-                std::size_t maxRows)
+    // For runs of up to maxRows rows; predicting: with room for predicted rows.
+    RowDeflater(const PackRows& pack, std::size_t rowBytes, std::size_t pixelBytes, std::size_t maxRows,
+                bool predicting)
         : pack_(pack),
           rowBytes_(rowBytes),
-          storedRowBytes_(StoredRowBytes(rowBytes, predictor)),
-          predictor_(predictor),
           pixelBytes_(pixelBytes),
           sliceRows_(std::clamp<std::size_t>(kSliceBytes / std::max<std::size_t>(rowBytes, 1), 1,
                                              std::max<std::size_t>(maxRows, 1))),
           // The row above the slice, which Up needs, then the slice's rows.
           packed_(new std::uint8_t[(sliceRows_ + 1) * rowBytes]),
-          predicted_(predictor == RowPredictor::Plain ? nullptr : new std::uint8_t[sliceRows_ * storedRowBytes_]),
+          predicted_(predicting ? new std::uint8_t[sliceRows_ * (rowBytes + 1)] : nullptr),
           levelBuffer_(new std::uint8_t[kLevelBuffer])
     {
     }
 
-    // Rows [first, first + count) as a run of deflate blocks: the end of the stream
-    // when last, else ending with a sync flush. Written to out when given, which must
-    // hold OutputBound of the rows as stored; else only counted. Returns the
-    // compressed bytes; adler goes on over the rows as stored.
-    std::size_t Deflate(std::size_t first, std::size_t count, bool last, std::uint8_t* out, std::uint32_t& adler)
+    // Rows [first, first + count) stored as `predictor` gives them, as a run of deflate
+    // blocks: the end of the stream when last, else ending with a sync flush. Written
+    // to out when given, which must hold OutputBound of the rows as stored; else only
+    // counted. Returns the compressed bytes; adler goes on over the rows as stored.
+    std::size_t Deflate(std::size_t first, std::size_t count, bool last, RowPredictor predictor, std::uint8_t* out,
+                        std::uint32_t& adler)
     {
+        const std::size_t storedRowBytes = StoredRowBytes(rowBytes_, predictor);
         std::unique_ptr<std::uint8_t[]> counting;
         if (!out)
             counting.reset(new std::uint8_t[kCountingBytes]);
         std::uint8_t* const start = out ? out : counting.get();
-        const std::size_t room = out ? OutputBound(count * storedRowBytes_) : kCountingBytes;
+        const std::size_t room = out ? OutputBound(count * storedRowBytes) : kCountingBytes;
         std::size_t counted = 0;
 
         isal_zstream stream;
         isal_deflate_init(&stream);
-        stream.level = kLevel;
+        stream.level = Level(predictor);
         stream.level_buf = levelBuffer_.get();
-        stream.level_buf_size = kLevelBuffer;
+        stream.level_buf_size = LevelBufferBytes(predictor);
         stream.gzip_flag = IGZIP_DEFLATE;  // raw deflate: the header and trailer are ours
         stream.next_out = start;
         stream.avail_out = std::uint32_t(std::min<std::size_t>(room, UINT32_MAX));
 
-        if (predictor_ == RowPredictor::Up) {
+        if (predictor == RowPredictor::Up) {
             // The row above the first, packed again when it belongs to another band.
             if (first > 0)
                 pack_(first - 1, 1, packed_.get());
@@ -130,13 +142,13 @@ public:
             if (n > 0)
                 pack_(first + row, n, rows);
             const std::uint8_t* stored = rows;
-            if (predicted_) {
+            if (predictor != RowPredictor::Plain) {
                 for (std::size_t r = 0; r < n; ++r)
-                    PredictRow(predictor_, packed_.get() + (r + 1) * rowBytes_, packed_.get() + r * rowBytes_,
-                               rowBytes_, pixelBytes_, predicted_.get() + r * storedRowBytes_);
+                    PredictRow(predictor, packed_.get() + (r + 1) * rowBytes_, packed_.get() + r * rowBytes_,
+                               rowBytes_, pixelBytes_, predicted_.get() + r * storedRowBytes);
                 stored = predicted_.get();
             }
-            const std::size_t bytes = n * storedRowBytes_;
+            const std::size_t bytes = n * storedRowBytes;
             adler = isal_adler32(adler, stored, bytes);
             row += n;
             const bool end = row == count;
@@ -170,7 +182,7 @@ public:
                     throw Exception(kOutOfMemory);
             }
             // The last row packed is the row above the next slice.
-            if (predictor_ == RowPredictor::Up && row < count)
+            if (predictor == RowPredictor::Up && row < count)
                 std::memcpy(packed_.get(), rows + (n - 1) * rowBytes_, rowBytes_);
         } while (row < count);
         return counted + std::size_t(stream.next_out - start);
@@ -179,8 +191,6 @@ public:
 private:
     const PackRows& pack_;
     std::size_t rowBytes_;
-    std::size_t storedRowBytes_;
-    RowPredictor predictor_;
     std::size_t pixelBytes_;
     std::size_t sliceRows_;
     std::unique_ptr<std::uint8_t[]> packed_;
@@ -200,8 +210,9 @@ void CompressBand(Band& band, std::size_t rowBytes, const PackRows& pack, RowPre
                   std::size_t pixelBytes)
 {
     band.out.block = LargeBlock(OutputBound(band.rows * StoredRowBytes(rowBytes, predictor)));
-    RowDeflater deflater(pack, rowBytes, predictor, pixelBytes, band.rows);
-    band.out.size = deflater.Deflate(band.firstRow, band.rows, band.last, band.out.block.Bytes(), band.adler);
+    RowDeflater deflater(pack, rowBytes, pixelBytes, band.rows, predictor != RowPredictor::Plain);
+    band.out.size =
+        deflater.Deflate(band.firstRow, band.rows, band.last, predictor, band.out.block.Bytes(), band.adler);
 }
 
 // The candidate whose sampled runs of rows compress smallest, the first of equals;
@@ -223,10 +234,10 @@ RowPredictor ChoosePredictor(std::size_t rows, std::size_t rowBytes, const PackR
         // Centred on the run's share of the image.
         const std::size_t centre = rows * (2 * run + 1) / (2 * runs);
         const std::size_t first = std::min(rows - runRows, centre - std::min(centre, runRows / 2));
+        RowDeflater deflater(pack, rowBytes, prediction.pixelBytes, runRows, true);
         for (std::size_t c = 0; c < candidates.size(); ++c) {
             std::uint32_t adler = 1;
-            RowDeflater deflater(pack, rowBytes, candidates[c], prediction.pixelBytes, runRows);
-            bytes[c] += deflater.Deflate(first, runRows, true, nullptr, adler);
+            bytes[c] += deflater.Deflate(first, runRows, true, candidates[c], nullptr, adler);
         }
     });
     std::size_t best = 0;

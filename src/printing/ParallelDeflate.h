@@ -9,12 +9,12 @@
 // Rows may be predicted before they are compressed, with one of PNG's filters for
 // every row (FlateDecode's /Predictor of 10 and above): each row is then stored after
 // its filter-type byte, as the difference of its bytes from the byte one pixel to the
-// left (Sub) or from the same byte of the row above (Up). On scanned pictures with
-// fine noise that takes a third off the compressed size, and the compressor runs
-// faster over it; on pages of noise on white paper the plain rows compress better.
-// So where more than one predictor may be used, a few runs of rows sampled across
-// the image are compressed each way first, and the predictor that gives the fewest
-// bytes there is used for the whole image.
+// left (Sub) or from the same byte of the row above (Up). On a scanned picture with
+// fine noise that takes a third off the compressed size, for some two fifths more
+// time packing it; on pages of noise on white paper plain rows compress better. So
+// where more than one predictor may be used, a few runs of rows sampled across the
+// image are compressed each way first, and the predictor that gives the fewest bytes
+// there is used for the whole image.
 #include "LargeBlock.h"
 
 #include <cstddef>

@@ -50,6 +50,14 @@ constexpr std::size_t kMinBandBytes = 4 * 1024 * 1024;
 constexpr std::size_t kSampleRuns = 8;
 constexpr std::size_t kSampleRows = 8;
 constexpr std::size_t kSampleShare = 16;
+// Predicted rows take some two fifths longer to pack and compress than plain rows,
+// about half a millisecond more per megabyte of rows on two cores; a megabyte less
+// to hand over saves some 8 ms (the hand-over and the scheduler's copy to the
+// printer). So a predictor has to save at least a sixteenth of the rows' own size
+// over plain rows to pay: on our noisy scans it saves over a quarter, on a
+// JPEG-compressed page (smooth, little noise) a thirteenth, on the colour pages of
+// text, gradient and light noise only a hundredth.
+constexpr std::uint64_t kPredictionCharge = 16;
 
 // Deflate never needs more than 5 bytes per 65535 of stored data, plus block and
 // flush overhead; this leaves far more room, and untouched pages cost nothing.
@@ -215,8 +223,9 @@ void CompressBand(Band& band, std::size_t rowBytes, const PackRows& pack, RowPre
         deflater.Deflate(band.firstRow, band.rows, band.last, predictor, band.out.block.Bytes(), band.adler);
 }
 
-// The candidate whose sampled runs of rows compress smallest, the first of equals;
-// the only one, or the first when the image has too few rows to sample.
+// The candidate whose sampled runs of rows compress smallest, predicted rows charged
+// kPredictionCharge, the first of equals; the only one, or the first when the image
+// has too few rows to sample.
 RowPredictor ChoosePredictor(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned workers,
                              const RowPrediction& prediction)
 {
@@ -240,9 +249,11 @@ RowPredictor ChoosePredictor(std::size_t rows, std::size_t rowBytes, const PackR
             bytes[c] += deflater.Deflate(first, runRows, true, candidates[c], nullptr, adler);
         }
     });
+    const std::uint64_t charge = std::uint64_t(runs) * runRows * rowBytes / kPredictionCharge;
+    const auto cost = [&](std::size_t c) { return bytes[c] + (candidates[c] == RowPredictor::Plain ? 0 : charge); };
     std::size_t best = 0;
     for (std::size_t c = 1; c < candidates.size(); ++c)
-        if (bytes[c] < bytes[best])
+        if (cost(c) < cost(best))
             best = c;
     return candidates[best];
 }

@@ -13,8 +13,9 @@
 // fine noise that takes a third off the compressed size, for some two fifths more
 // time packing it; on pages of noise on white paper plain rows compress better. So
 // where more than one predictor may be used, a few runs of rows sampled across the
-// image are compressed each way first, and the predictor that gives the fewest bytes
-// there is used for the whole image.
+// image are compressed each way first, and the one that gives the fewest bytes there
+// is used for the whole image, a predictor only when it saves enough to pay for its
+// time.
 #include "LargeBlock.h"
 
 #include <cstddef>
@@ -46,7 +47,8 @@ struct ZlibStream {
 using PackRows = std::function<void(std::size_t first, std::size_t count, std::uint8_t* out)>;
 
 // The predictors DeflateRows may use (the one of them that compresses sampled rows
-// smallest; the first of equals) and the bytes of one pixel, Sub's distance.
+// smallest, a predictor when it saves a sixteenth of their size over plain rows; the
+// first of equals) and the bytes of one pixel, Sub's distance.
 struct RowPrediction {
     std::vector<RowPredictor> candidates{RowPredictor::Plain};
     std::size_t pixelBytes = 1;

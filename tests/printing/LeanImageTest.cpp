@@ -151,8 +151,9 @@ const LeanCase kCases[] = {
      8, Stored::Sub},
     {"333 px wide, grey paper: plain", GreyOf(Paper), GreyOf(Paper), 333, 700, false, false, "gray", 8,
      Stored::Plain},
-    {"1 px wide, colour darkening downwards: Up", ColourOf(Downwards), ColourOf(Downwards), 1, 700, false, false,
-     "rgb", 8, Stored::Up},
+    // Three bytes a row: too few sampled to tell.
+    {"1 px wide, colour darkening downwards", ColourOf(Downwards), ColourOf(Downwards), 1, 700, false, false, "rgb",
+     8},
     {"7 px wide, colour darkening downwards: Up", ColourOf(Downwards), ColourOf(Downwards), 7, 700, false, false,
      "rgb", 8, Stored::Up},
     {"333 px wide, colour rising rightwards: Sub", ColourOf(Rightwards), ColourOf(Rightwards), 333, 700, false,

@@ -42,6 +42,24 @@ std::uint8_t Rightwards(std::size_t row, std::size_t column)
     return std::uint8_t(Noise(row, 0) + column * (1 + row % 3) + (Noise(row, column) & 1));
 }
 
+// Bytes with no pattern that neighbouring bytes or rows would give away.
+std::uint8_t Random(std::size_t row, std::size_t column)
+{
+    std::uint64_t v = std::uint64_t(row) << 32 ^ column;
+    v += 0x9E3779B97F4A7C15ULL;
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBULL;
+    return std::uint8_t((v ^ (v >> 31)) >> 56);
+}
+
+// Random but for the first `prefix` bytes of each row, which are those of the row
+// above plus one: only Up predicts them, saving about prefix bytes a row.
+template <std::size_t prefix>
+std::uint8_t RandomBelowASteppedStart(std::size_t row, std::size_t column)
+{
+    return column < prefix ? std::uint8_t(Random(0, column) + row) : Random(row, column);
+}
+
 // A few levels near white at random: plain rows compress best.
 std::uint8_t Paper(std::size_t row, std::size_t column)
 {
@@ -185,12 +203,15 @@ struct ChoiceCase {
 };
 
 // Of plain rows, Up and Sub, the one that compresses rows sampled across the image
-// smallest is used for the whole of it, the first of the candidates when the image
-// has too few rows to sample.
+// smallest is used for the whole of it, a predictor only when it saves a sixteenth of
+// the rows' size over plain rows; the first of the candidates when the image has too
+// few rows to sample.
 const ChoiceCase kChoices[] = {
     {"grey darkening downwards", 3000, 2000, 1, Downwards, RowPredictor::Up},
     {"colour rising rightwards", 3000, 3 * 700, 3, Rightwards, RowPredictor::Sub},
     {"paper", 3000, 2000, 1, Paper, RowPredictor::Plain},
+    {"Up saving a quarter", 3000, 2000, 1, RandomBelowASteppedStart<500>, RowPredictor::Up},
+    {"Up saving a thirtieth: too little to pay", 3000, 2000, 1, RandomBelowASteppedStart<66>, RowPredictor::Plain},
     {"darkening downwards, 20 rows: one sampled", 20, 2000, 1, Downwards, RowPredictor::Up},
     {"darkening downwards, 15 rows: too few to sample", 15, 2000, 1, Downwards, RowPredictor::Plain},
 };

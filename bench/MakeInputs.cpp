@@ -2,10 +2,14 @@
 // LZW, RGB LZW with predictor, RGB JPEG, RGB uncompressed and RGB Deflate tiled.
 // The content looks like a scan: text-like strokes, a photo-like gradient, noise.
 // With --large PATH: one 12000 x 12000 RGB LZW image (144 million pixels) of the
-// same content.
+// same content. With --scans FOLDER: six noisy colour scans, A4 at 300 dpi, each a
+// textured picture with fine noise on paper that is not quite white, stored as LZW
+// with the horizontal predictor at about 0.74 of the raw samples, as scanners write
+// photos; prints each path and the ratio its file came out at.
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -115,16 +119,84 @@ void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind
     }
 }
 
+// A noisy colour scan: a picture of slow colour waves and a finer texture over all
+// but a thin margin of paper, Gaussian noise on every sample (sigma 4.5 in the
+// picture, 2 on the paper). `page` varies the waves from one scan to the next.
+void WriteScan(const std::string& path, int page)
+{
+    const std::uint32_t w = 2480, h = 3508;
+    std::unique_ptr<TIFF, Closer> tif(TIFFOpen(path.c_str(), "w"));
+    if (!tif) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 32);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, 300.0);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, 300.0);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+
+    std::mt19937 random(std::uint32_t(100 + page));
+    std::normal_distribution<double> pictureNoise(0, 4.5);
+    std::normal_distribution<double> paperNoise(0, 2);
+    const double phase = page * 0.9;
+    const double margin = 0.04;
+    std::vector<std::uint8_t> row(std::size_t(w) * 3);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const double v = double(y) / h;
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const double u = double(x) / w;
+            std::uint8_t* out = &row[std::size_t(x) * 3];
+            if (u < margin || u > 1 - margin || v < margin || v > 1 - margin) {
+                for (int c = 0; c < 3; ++c)
+                    out[c] = std::uint8_t(std::clamp(246 + paperNoise(random), 0.0, 255.0));
+                continue;
+            }
+            const double picture[3] = {
+                128 + 70 * std::sin(6.3 * u + 2 * v + phase) + 30 * std::sin(x * 0.21) * std::sin(y * 0.17 + phase),
+                120 + 60 * std::cos(4.1 * v - 3 * u + phase) + 25 * std::sin((x + y) * 0.13),
+                110 + 50 * std::sin(9 * u * v + 1 + phase) + 20 * std::cos(x * 0.07 - y * 0.11),
+            };
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::uint8_t(std::clamp(picture[c] + pictureNoise(random), 0.0, 255.0));
+        }
+        // libtiff applies the predictor in place, in the row handed to it.
+        TIFFWriteScanline(t, row.data(), y, 0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--scans") {
+        for (int page = 1; page <= 6; ++page) {
+            const std::string path = std::string(argv[2]) + "/scan-a4-300-" + std::to_string(page) + ".tif";
+            WriteScan(path, page);
+            FILE* file = std::fopen(path.c_str(), "rb");
+            long bytes = 0;
+            if (file && std::fseek(file, 0, SEEK_END) == 0)
+                bytes = std::ftell(file);
+            if (file)
+                std::fclose(file);
+            std::printf("%s %.3f\n", path.c_str(), double(bytes) / (2480.0 * 3508 * 3));
+        }
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--large") {
         Write(argv[2], 12000, 12000, {"rgb-lzw", 3, 8, COMPRESSION_LZW, PHOTOMETRIC_RGB, false, true});
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --large PATH\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --large PATH | --scans OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     const Kind kinds[] = {

@@ -6,15 +6,23 @@
 //        times to accepted and to completed, submitted and delivered bytes; the time
 //        to completed of our spooled document sent again as it is (what the bytes
 //        alone cost) and of a minimal print-ready job (an empty page) on the queue
-//   print_bench batch QUEUE FILE...                 one run over all files: wall time
-//        to all accepted, the window's longest silence (see SilenceProbe)
-//   print_bench lpbatch QUEUE FILE...               the same files through lp, to all completed
+//   print_bench batch QUEUE OUT FILE...             one run over all files: wall time
+//        to all accepted and to all completed, the window's longest silence (see
+//        SilenceProbe), the bytes delivered, and per page the wait for its decode,
+//        its drawing (layout, classifying, packing, compressing) and its hand-over
+//   print_bench lpbatch QUEUE OUT FILE...           the same files through lp, to all
+//        completed, and the bytes delivered
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
 //   print_bench preview REPS FILE                   decode, wrap in a QImage and fit it to
 //        273 x 233 off the window's thread as the window does, then paint; the silence
+//   print_bench pack REPS FILE...                   each file decoded once, then its page image
+//        classified, packed and compressed on every core: rows plain, Sub, Up, and as
+//        chosen for the page; wall and CPU times, compressed bytes
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
+#include "Cores.h"
 #include "CupsPrinter.h"
+#include "ImageForPdf.h"
 #include "JobSubmission.h"
 #include "ListWindow.h"
 #include "OffWindowThread.h"
@@ -28,6 +36,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cups/cups.h>
+#include <sys/resource.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -112,18 +121,20 @@ public:
     bool Printing() const override { return printer_.Printing(); }
     void BeginDoc() override
     {
-        begin = Clock::now();
+        begin.push_back(Clock::now());
         printer_.BeginDoc();
     }
     void EndDoc() override
     {
-        drawn = Clock::now();
+        drawn.push_back(Clock::now());
         printer_.EndDoc();
+        accepted.push_back(Clock::now());
     }
     void Abort() override { printer_.Abort(); }
     PageCanvas& Canvas() override { return printer_.Canvas(); }
 
-    Clock::time_point begin, drawn;
+    // Per document: opened, drawn (EndDoc called), handed over (EndDoc returned).
+    std::vector<Clock::time_point> begin, drawn, accepted;
 
 private:
     CupsPrinter& printer_;
@@ -286,7 +297,8 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
                         "\"decode_ms\":%.1f,\"draw_ms\":%.1f,\"submit_ms\":%.1f}\n",
                         Escape(file).c_str(), Ms(start, accepted), Ms(start, done),
                         FileSize(SpoolFile(spool, ours)), DeliveredBytes(out, ours), gap,
-                        Ms(start, timed.begin), Ms(timed.begin, timed.drawn), Ms(timed.drawn, accepted));
+                        Ms(start, timed.begin.at(0)), Ms(timed.begin.at(0), timed.drawn.at(0)),
+                        Ms(timed.drawn.at(0), accepted));
             std::fflush(stdout);
 
             // What the scheduler and the queue take for a finished document as large as
@@ -334,39 +346,66 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
     return 0;
 }
 
-int Batch(const std::string& queue, const std::vector<std::string>& files)
+// Bytes the queue's backend wrote for jobs first .. last.
+std::uintmax_t DeliveredBytes(const std::string& out, int first, int last)
+{
+    std::uintmax_t bytes = 0;
+    for (int id = first; id <= last; ++id)
+        bytes += DeliveredBytes(out, id);
+    return bytes;
+}
+
+int Batch(const std::string& queue, const std::string& out, const std::vector<std::string>& files)
 {
     OffWindowThread offThread;
     CupsPrinter printer(offThread);
     ListWindow window = BenchWindow(files, queue, offThread);
     printer.PrinterIndex();
+    TimedPrinter timed(printer);
     const int before = HighestJobId();
     SilenceProbe silence;
     silence.Start();
     const auto start = Clock::now();
-    PrintCheckedFiles(window, printer, offThread);
+    PrintCheckedFiles(window, timed, offThread);
     const auto accepted = Clock::now();
     const double gap = silence.Longest();
     const int last = HighestJobId();
     const auto done = WaitForCompletion(last);
+    // Per page: from the previous page's hand-over (or the click) to the page being
+    // opened, which is mostly the wait for its decode; its drawing; its hand-over.
+    std::string pages;
+    for (std::size_t i = 0; i < timed.begin.size() && i < timed.accepted.size(); ++i) {
+        const auto previous = i == 0 ? start : timed.accepted[i - 1];
+        char page[160];
+        std::snprintf(page, sizeof page, "%s{\"wait_ms\":%.1f,\"draw_ms\":%.1f,\"handover_ms\":%.1f}",
+                      i == 0 ? "" : ",", Ms(previous, timed.begin[i]), Ms(timed.begin[i], timed.drawn[i]),
+                      Ms(timed.drawn[i], timed.accepted[i]));
+        pages += page;
+    }
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
-                "\"longest_gap_ms\":%.1f}\n",
-                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap);
+                "\"longest_gap_ms\":%.1f,\"delivered\":%ju,\"pages\":[%s]}\n",
+                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap,
+                DeliveredBytes(out, before + 1, last), pages.c_str());
     return 0;
 }
 
 // The same files through `lp -o fit-to-page`, one job each, to the last completed
 // (a queue completes its jobs in order).
-int LpBatch(const std::string& queue, const std::vector<std::string>& files)
+int LpBatch(const std::string& queue, const std::string& out, const std::vector<std::string>& files)
 {
     const auto start = Clock::now();
+    int first = 0;
     int last = 0;
-    for (const auto& file : files)
+    for (const auto& file : files) {
         last = RunLp(queue, file);
+        if (first == 0)
+            first = last;
+    }
     const auto accepted = Clock::now();
     const auto done = WaitForCompletion(last);
-    std::printf("{\"mode\":\"lpbatch\",\"files\":%zu,\"accepted_ms\":%.1f,\"completed_ms\":%.1f}\n", files.size(),
-                Ms(start, accepted), Ms(start, done));
+    std::printf("{\"mode\":\"lpbatch\",\"files\":%zu,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
+                "\"delivered\":%ju}\n",
+                files.size(), Ms(start, accepted), Ms(start, done), DeliveredBytes(out, first, last));
     return 0;
 }
 
@@ -450,12 +489,57 @@ int Preview(int reps, const std::string& file)
     return 0;
 }
 
+const char* PredictorName(RowPredictor predictor)
+{
+    return predictor == RowPredictor::Sub ? "sub" : predictor == RowPredictor::Up ? "up" : "plain";
+}
+
+// CPU time of the whole process so far (every thread, user and system), in ms.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+int Pack(int reps, const std::vector<std::string>& files)
+{
+    const unsigned threads = UsableCores();
+    for (const auto& file : files) {
+        TBitmap bitmap;
+        LoadTiffBitmap(file, bitmap);
+        const Rect whole{0, 0, std::int32_t(bitmap.Width()), std::int32_t(bitmap.Height())};
+        const std::optional<RowPredictor> ways[] = {RowPredictor::Plain, RowPredictor::Sub, RowPredictor::Up,
+                                                    std::nullopt};
+        for (const auto& way : ways) {
+            for (int rep = 0; rep < reps; ++rep) {
+                const double cpu = ProcessCpuMs();
+                const auto start = Clock::now();
+                const PdfImageData image = PackForPdf(bitmap, whole, false, threads, way);
+                const auto end = Clock::now();
+                std::printf("{\"mode\":\"pack\",\"file\":\"%s\",\"way\":\"%s\",\"stored\":\"%s\","
+                            "\"ms\":%.1f,\"cpu_ms\":%.1f,\"bytes\":%zu,\"raw\":%zu}\n",
+                            Escape(file).c_str(), way ? PredictorName(*way) : "chosen",
+                            PredictorName(image.zlib.predictor), Ms(start, end), ProcessCpuMs() - cpu,
+                            image.zlib.Size(),
+                            std::size_t(image.height) *
+                                (image.bitsPerComponent == 1 ? (std::size_t(image.width) + 7) / 8
+                                 : image.grey                ? std::size_t(image.width)
+                                                             : std::size_t(image.width) * 3));
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}
+
 int Usage(const char* self)
 {
     std::fprintf(stderr,
-                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE FILE... | lpbatch QUEUE FILE... |"
+                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE OUT FILE... | lpbatch QUEUE OUT FILE... |"
                  " rss QUEUE FILE |"
-                 " preview REPS FILE | load FILE\n",
+                 " preview REPS FILE | pack REPS FILE... | load FILE\n",
                  self);
     return 2;
 }
@@ -473,15 +557,17 @@ int main(int argc, char** argv)
         LoadTiffBitmap(argv[2], bitmap);
         return bitmap.Empty() ? 1 : 0;
     }
+    if (mode == "pack" && argc >= 4)
+        return Pack(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
         if (mode == "files" && argc >= 7)
             return Files(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::vector<std::string>(argv + 6, argv + argc));
-        if (mode == "batch" && argc >= 4)
-            return Batch(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-        if (mode == "lpbatch" && argc >= 4)
-            return LpBatch(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        if (mode == "batch" && argc >= 5)
+            return Batch(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (mode == "lpbatch" && argc >= 5)
+            return LpBatch(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         if (mode == "rss" && argc == 4)
             return Rss(argv[2], argv[3]);
         if (mode == "preview" && argc == 4)

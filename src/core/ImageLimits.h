@@ -30,18 +30,21 @@ inline constexpr std::uint64_t kMaxBandUnitBytes = 64u << 20;
 
 // Printing a bitmap needs memory beside it to pack and compress its samples for the
 // print document (the printing layer's PackForPdf): room for the compressed samples,
-// at most 3 bytes a pixel (colour) and 1/64 of that for what deflate may add, and per
-// packing thread, of at most kMaxPackingThreads, a slice of packed rows and the
-// compressor's working memory.
+// at most 3 bytes a pixel (colour) and a filter-type byte a row, and 1/64 of that for
+// what deflate may add; and per packing thread, of at most kMaxPackingThreads, a slice
+// of packed rows with the row above it, a slice of the rows predicted, the
+// compressor's working memory and a buffer for counting its output, in
+// kPackingBytesPerThread, and three rows more, for rows longer than a slice.
 inline constexpr std::uint64_t kPackingBytesPerPixel = 3;
 inline constexpr unsigned kMaxPackingThreads = 8;
 inline constexpr std::uint64_t kPackingBytesPerThread = 4u << 20;
 
-// Bytes packing a part of `pixels` pixels may need at most.
-constexpr std::uint64_t PackingBytes(std::uint64_t pixels)
+// Bytes packing a part of width x height pixels may need at most.
+constexpr std::uint64_t PackingBytes(std::uint64_t width, std::uint64_t height)
 {
-    return pixels * kPackingBytesPerPixel + pixels * kPackingBytesPerPixel / 64 +
-           kMaxPackingThreads * kPackingBytesPerThread;
+    const std::uint64_t rowBytes = width * kPackingBytesPerPixel + 1;
+    const std::uint64_t samples = rowBytes * height;
+    return samples + samples / 64 + kMaxPackingThreads * (kPackingBytesPerThread + 3 * rowBytes);
 }
 
 // A bitmap is only made when the machine can hold it and twice the packing cost of

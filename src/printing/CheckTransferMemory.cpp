@@ -4,10 +4,10 @@
 #include "ImageLimits.h"
 #include "SystemMessage.h"
 
-MemoryReservation CheckTransferMemory(std::uint64_t pixels)
+MemoryReservation CheckTransferMemory(std::uint64_t width, std::uint64_t height)
 {
     MemoryReservation reservation;
-    if (!reservation.Add(PackingBytes(pixels)))
+    if (!reservation.Add(PackingBytes(width, height)))
         throw Exception(kOutOfMemory);
     return reservation;
 }

@@ -94,7 +94,8 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
     return midGrey ? PdfPixels::Grey : PdfPixels::Bitonal;
 }
 
-PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads)
+PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads,
+                        std::optional<RowPredictor> predictor)
 {
     const PdfPixels kind = ClassifyPixels(bitmap, part, threads);
     PdfImageData image;
@@ -110,8 +111,14 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice
             PackRow(kind, greyDevice, bitmap.ScanLine(std::uint32_t(part.Top) + std::uint32_t(y)) + part.Left, width,
                     out);
     };
+    RowPrediction prediction;
+    prediction.pixelBytes = image.grey ? 1 : 3;  // Sub's distance; a byte at 1 bit a pixel
+    if (predictor)
+        prediction.candidates = {*predictor};
+    else if (kind != PdfPixels::Bitonal)
+        prediction.candidates = {RowPredictor::Plain, RowPredictor::Up, RowPredictor::Sub};
     // Packing reads four bytes a pixel, however few it writes: 1-bit rows split as the
     // pixels they are read from.
-    image.zlib = DeflateRows(std::size_t(image.height), rowBytes, pack, threads, width * 4);
+    image.zlib = DeflateRows(std::size_t(image.height), rowBytes, pack, threads, width * 4, prediction);
     return image;
 }

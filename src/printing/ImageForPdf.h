@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 enum class PdfPixels { Bitonal, Grey, Colour };
 
@@ -21,11 +22,16 @@ struct PdfImageData {
     int height = 0;
     int bitsPerComponent = 8;
     bool grey = false;  // DeviceGray, else DeviceRGB
-    ZlibStream zlib;    // the samples, FlateDecode
+    ZlibStream zlib;    // the samples, FlateDecode, with zlib.predictor's rows
 };
 
 // Classifies, packs and compresses the part, on up to `threads` threads. greyDevice:
 // the printer prints grey only, so colour pixels are turned into grey with the
-// weights Qt uses (11:16:5). Needs PackingBytes (ImageLimits.h) of memory at most.
-// Throws std::bad_alloc when memory runs out.
-PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads);
+// weights Qt uses (11:16:5). 8-bit rows are stored plain or predicted (Sub or Up),
+// whichever compresses sampled rows of the part smallest, a predictor only where it
+// saves enough to pay for its time (DeflateRows); 1-bit rows plain, as predicting
+// them only ever made our text pages larger. predictor: that predictor for every
+// image instead (for comparing them). Needs PackingBytes (ImageLimits.h) of memory
+// at most. Throws std::bad_alloc when memory runs out.
+PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads,
+                        std::optional<RowPredictor> predictor = std::nullopt);

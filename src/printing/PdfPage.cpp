@@ -30,6 +30,18 @@ std::string Number(std::int64_t value)
     return std::to_string(value);
 }
 
+// How FlateDecode undoes the rows' predictor: PNG's filters (Predictor 10 and above,
+// each row after its filter-type byte; 11 names Sub, 12 Up), over rows of Columns
+// pixels of Colors samples of BitsPerComponent bits.
+std::string DecodeParms(const PdfImageData& image)
+{
+    if (image.zlib.predictor == RowPredictor::Plain)
+        return "";
+    return " /DecodeParms << /Predictor " + Number(std::int64_t(image.zlib.predictor == RowPredictor::Sub ? 11 : 12)) +
+           " /Colors " + Number(std::int64_t(image.grey ? 1 : 3)) + " /BitsPerComponent " +
+           Number(std::int64_t(image.bitsPerComponent)) + " /Columns " + Number(std::int64_t(image.width)) + " >>";
+}
+
 PdfImageData PackImage(const TBitmap& bitmap, const Rect& part, bool greyDevice)
 {
     try {
@@ -87,8 +99,8 @@ void PdfPage::DrawImage(const TBitmap& bitmap, const Rect& part, const Rect& des
     const int object = BeginObject();
     Write("<< /Type /XObject /Subtype /Image /Width " + Number(std::int64_t(image.width)) + " /Height " +
           Number(std::int64_t(image.height)) + " /ColorSpace " + (image.grey ? "/DeviceGray" : "/DeviceRGB") +
-          " /BitsPerComponent " + Number(std::int64_t(image.bitsPerComponent)) +
-          " /Filter /FlateDecode /Length " + Number(std::int64_t(image.zlib.Size())) + " >>\nstream\n");
+          " /BitsPerComponent " + Number(std::int64_t(image.bitsPerComponent)) + " /Filter /FlateDecode" +
+          DecodeParms(image) + " /Length " + Number(std::int64_t(image.zlib.Size())) + " >>\nstream\n");
     Write(image.zlib.header);
     for (const DeflatedBand& band : image.zlib.bands)
         Write(band.block.Data(), band.size);

@@ -36,6 +36,60 @@ PixelFunction LastPixel(PixelFunction base, std::uint32_t width, std::uint32_t h
     return [=](std::uint32_t x, std::uint32_t y) { return x == width - 1 && y == height - 1 ? last : base(x, y); };
 }
 
+// Black at the top-left and bottom-right corners, so that the image's extent shows on
+// the page however light the rest is.
+PixelFunction BlackCorners(PixelFunction base, std::uint32_t width, std::uint32_t height)
+{
+    return [=](std::uint32_t x, std::uint32_t y) {
+        return (x == 0 && y == 0) || (x == width - 1 && y == height - 1) ? Junk(x, y) : base(x, y);
+    };
+}
+
+// Pseudo-random bits of x, y and a seed.
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    std::uint64_t v = (std::uint64_t(y) << 32 | x) ^ (std::uint64_t(seed) * 0x9E3779B97F4A7C15ULL);
+    v ^= v >> 31;
+    v *= 0xBF58476D1CE4E5B9ULL;
+    v ^= v >> 29;
+    return std::uint32_t(v >> 16);
+}
+
+// Levels of 20 to 220 (never white) that predict well one way, per channel seed:
+// columns that darken slowly downwards with a little noise, each row nearly the one
+// above (Up);
+std::uint32_t Downwards(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    return 20 + (Hash(x, 0, seed) % 100 + y / 3) % 200 + Hash(x, y, seed) % 2;
+}
+
+// rows rising in even steps from left to right with a little noise, each pixel nearly
+// the one before it plus its row's step (Sub);
+std::uint32_t Rightwards(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    return 20 + (Hash(0, y, seed) % 200 + x * (1 + Hash(1, y, seed) % 3) + Hash(x, y, seed) % 2) % 200;
+}
+
+// paper that is not quite white: a few levels at random, which predicting only spreads.
+std::uint32_t Paper(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
+{
+    return 245 + Hash(x, y, seed) % 6;
+}
+
+using LevelFunction = std::uint32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t);
+
+PixelFunction GreyOf(LevelFunction level)
+{
+    return [=](std::uint32_t x, std::uint32_t y) { return Junk(x, y) | level(x, y, 1) * 0x010101u; };
+}
+
+PixelFunction ColourOf(LevelFunction level)
+{
+    return [=](std::uint32_t x, std::uint32_t y) {
+        return Junk(x, y) | level(x, y, 1) << 16 | level(x, y, 2) << 8 | level(x, y, 3);
+    };
+}
+
 // Grey as Qt weighs colour for a grey-only printer.
 std::uint32_t GreyOfPattern(std::uint32_t x, std::uint32_t y)
 {
@@ -54,6 +108,10 @@ TBitmap BitmapOf(const PixelFunction& pixel, std::uint32_t width, std::uint32_t 
     return bitmap;
 }
 
+// How the image's rows must be stored: as they are, or predicted as PNG's Sub or Up
+// (/Predictor 11 or 12); Any: not looked at.
+enum class Stored { Any, Plain, Sub, Up };
+
 struct LeanCase {
     const char* what;
     PixelFunction drawn;     // the bitmap
@@ -63,6 +121,7 @@ struct LeanCase {
     bool greyPrinter;
     const char* color;
     int bits;
+    Stored stored = Stored::Any;
 };
 
 // 700 x 900 fitted and centred on Generic-PDF's 4800 x 6000 dots: see PlacementTest.
@@ -79,7 +138,45 @@ const LeanCase kCases[] = {
     {"colour on a grey-only printer: grey", PatternPixel, GreyOfPattern, 600, 600, false, true, "gray", 8},
     // 11.5 MB of samples: compressed in bands on every core the machine has.
     {"large colour: RGB in bands", PatternPixel, PatternPixel, 2400, 1600, false, false, "rgb", 8},
+    // Rows of odd widths, stored plain or predicted, whichever their pixels favour;
+    // 1-bit rows always plain.
+    {"1 px wide, 1 bit", BlackCorners(BitonalPixel, 1, 700), BlackCorners(BitonalPixel, 1, 700), 1, 700, false,
+     false, "gray", 1, Stored::Plain},
+    {"7 px wide, 1 bit", BlackCorners(BitonalPixel, 7, 700), BlackCorners(BitonalPixel, 7, 700), 7, 700, false,
+     false, "gray", 1, Stored::Plain},
+    {"333 px wide, 1 bit", BlackCorners(BitonalPixel, 333, 700), BlackCorners(BitonalPixel, 333, 700), 333, 700,
+     false, false, "gray", 1, Stored::Plain},
+    // One byte a row: a filter-type byte a row costs more than predicting it saves.
+    {"1 px wide, grey darkening downwards: plain", GreyOf(Downwards), GreyOf(Downwards), 1, 700, false, false,
+     "gray", 8, Stored::Plain},
+    {"7 px wide, grey rising rightwards: Sub", GreyOf(Rightwards), GreyOf(Rightwards), 7, 700, false, false, "gray",
+     8, Stored::Sub},
+    {"333 px wide, grey paper: plain", GreyOf(Paper), GreyOf(Paper), 333, 700, false, false, "gray", 8,
+     Stored::Plain},
+    // Three bytes a row: too few sampled to tell.
+    {"1 px wide, colour darkening downwards", ColourOf(Downwards), ColourOf(Downwards), 1, 700, false, false, "rgb",
+     8},
+    {"7 px wide, colour darkening downwards: Up", ColourOf(Downwards), ColourOf(Downwards), 7, 700, false, false,
+     "rgb", 8, Stored::Up},
+    {"333 px wide, colour rising rightwards: Sub", ColourOf(Rightwards), ColourOf(Rightwards), 333, 700, false,
+     false, "rgb", 8, Stored::Sub},
+    // Large enough for several bands (on a machine of more than one core): each band's
+    // first row is predicted from the last row of the band before.
+    {"large colour darkening downwards: Up across bands", ColourOf(Downwards), ColourOf(Downwards), 4000, 3000,
+     false, false, "rgb", 8, Stored::Up},
+    {"large grey rising rightwards: Sub across bands", GreyOf(Rightwards), GreyOf(Rightwards), 4000, 3000, false,
+     false, "gray", 8, Stored::Sub},
 };
+
+// The /Predictor FlateDecode is given for each way of storing rows.
+std::optional<int> PredictorOf(Stored stored)
+{
+    if (stored == Stored::Sub)
+        return 11;
+    if (stored == Stored::Up)
+        return 12;
+    return std::nullopt;
+}
 
 void PrintTo(const LeanCase& c, std::ostream* out)
 {
@@ -104,6 +201,9 @@ TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
             canvas.CopyUnscaled(whole, bitmap, whole);
     });
     ExpectOneLosslessImage(job, int(c.width), int(c.height), c.color, c.bits);
+    if (c.stored != Stored::Any) {
+        EXPECT_EQ(FirstStreamPredictor(job.document), PredictorOf(c.stored));
+    }
     ExpectPlacement(job, kGenericPdf, c.fitted ? kFitted : whole, whole, !c.fitted, c.expected);
 }
 

@@ -120,16 +120,16 @@ TEST_P(MemoryLimit, PrintThatDoesNotFitTheGroupIsRefused)
     const MemoryCgroup group(GetParam(), 256 * MiB);
     if (!group.Unavailable().empty())
         GTEST_SKIP() << group.Unavailable();
-    const auto check = [&](std::uint64_t pixels) {
+    const auto check = [&](std::uint64_t width, std::uint64_t height) {
         return RunLimited(group, [=] {
-            CheckTransferMemory(pixels);
+            CheckTransferMemory(width, height);
             return std::string("fits");
         });
     };
     // 100 million pixels need some 340 MB to be packed; 10 million about 64 MB.
-    const BoundedOutcome large = check(100'000'000);
+    const BoundedOutcome large = check(10'000, 10'000);
     EXPECT_EQ(large.report, "exception: Zu wenig Arbeitsspeicher") << large.Describe();
-    const BoundedOutcome small = check(10'000'000);
+    const BoundedOutcome small = check(10'000, 1'000);
     EXPECT_EQ(small.report, "fits") << small.Describe();
 }
 

@@ -3,6 +3,9 @@
 #include "MemoryTiff.h"
 #include "RunProgram.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <tiffio.h>
@@ -82,6 +85,22 @@ std::vector<PdfImageInfo> ListPdfImages(const std::filesystem::path& pdf)
             images.push_back(info);
     }
     return images;
+}
+
+std::optional<int> FirstStreamPredictor(const std::filesystem::path& pdf)
+{
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof())
+        throw std::runtime_error("cannot read " + pdf.string());
+    const std::size_t parms = text.find("/DecodeParms");
+    const std::size_t stream = text.find("stream");
+    if (parms == std::string::npos || parms > stream)
+        return std::nullopt;
+    const std::size_t predictor = text.find("/Predictor ", parms);
+    if (predictor == std::string::npos || predictor > stream)
+        return std::nullopt;
+    return std::atoi(text.c_str() + predictor + 11);
 }
 
 PdfPageBox ReadPdfPageBox(const std::filesystem::path& pdf)

@@ -2,6 +2,7 @@
 // Looking into PDF documents with poppler-utils: render a page, list its images.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct PdfImageInfo {
 };
 
 std::vector<PdfImageInfo> ListPdfImages(const std::filesystem::path& pdf);
+
+// The /Predictor of the first stream's /DecodeParms in the document's text (as the
+// program writes it, uncompressed), or nothing when no stream has one.
+std::optional<int> FirstStreamPredictor(const std::filesystem::path& pdf);
 
 // The first page's size in points as `pdfinfo` reports it, and its rotation in degrees.
 struct PdfPageBox {

@@ -39,17 +39,24 @@ inline constexpr std::uint64_t kPackingBytesPerPixel = 3;
 inline constexpr unsigned kMaxPackingThreads = 8;
 inline constexpr std::uint64_t kPackingBytesPerThread = 4u << 20;
 
+// The bytes deflate's output of `bytes` bytes of samples is given room for: what it
+// may add is far below 1/64.
+constexpr std::uint64_t DeflatedBytesBound(std::uint64_t bytes)
+{
+    return bytes + bytes / 64;
+}
+
 // Bytes packing a part of width x height pixels may need at most.
 constexpr std::uint64_t PackingBytes(std::uint64_t width, std::uint64_t height)
 {
     const std::uint64_t rowBytes = width * kPackingBytesPerPixel + 1;
-    const std::uint64_t samples = rowBytes * height;
-    return samples + samples / 64 + kMaxPackingThreads * (kPackingBytesPerThread + 3 * rowBytes);
+    return DeflatedBytesBound(rowBytes * height) + kMaxPackingThreads * (kPackingBytesPerThread + 3 * rowBytes);
 }
 
-// A bitmap is only made when the machine can hold it and twice the packing cost of
-// its pixels again (one and a half times the bitmap's 4 bytes a pixel), which leaves
-// room for printing it with a margin.
+// A bitmap is only made when the machine can hold it and twice the per-pixel part of
+// the packing cost again (2 x 3 bytes a pixel, one and a half times the bitmap's 4
+// bytes a pixel), which leaves room for printing it with a margin; the packing
+// threads' fixed buffers are not in it.
 inline constexpr std::uint64_t kPrintHeadroomBytesPerPixel = 2 * kPackingBytesPerPixel;
 
 // The bytes a width x height bitmap needs with its printing head-room; nothing when the

@@ -63,7 +63,7 @@ constexpr std::uint64_t kPredictionCharge = 16;
 // flush overhead; this leaves far more room, and untouched pages cost nothing.
 std::size_t OutputBound(std::size_t bytes)
 {
-    return bytes + bytes / 64 + 64 * 1024;
+    return DeflatedBytesBound(bytes) + 64 * 1024;
 }
 
 std::size_t StoredRowBytes(std::size_t rowBytes, RowPredictor predictor)

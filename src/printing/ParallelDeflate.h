@@ -55,8 +55,9 @@ struct RowPrediction {
 };
 
 // Compresses rows x rowBytes bytes produced by pack, on at most `threads` threads (and
-// at most kMaxPackingThreads, ImageLimits.h) at once, in bands of at least 4 MiB of work: of packed rows, or of what
-// pack reads for them when sourceRowBytes (its bytes read per row) is larger.
+// at most kMaxPackingThreads, ImageLimits.h) at once, in bands of at least 4 MiB of
+// work: of packed rows, or of what pack reads for them when sourceRowBytes (its bytes
+// read per row) is larger.
 // Throws std::bad_alloc when memory runs out, and Exception("Zu wenig Arbeitsspeicher")
 // when the compressor stops short.
 ZlibStream DeflateRows(std::size_t rows, std::size_t rowBytes, const PackRows& pack, unsigned threads,

@@ -120,10 +120,9 @@ public:
                         std::uint32_t& adler)
     {
         const std::size_t storedRowBytes = StoredRowBytes(rowBytes_, predictor);
-        std::unique_ptr<std::uint8_t[]> counting;
-        if (!out)
-            counting.reset(new std::uint8_t[kCountingBytes]);
-        std::uint8_t* const start = out ? out : counting.get();
+        if (!out && !counting_)
+            counting_.reset(new std::uint8_t[kCountingBytes]);
+        std::uint8_t* const start = out ? out : counting_.get();
         const std::size_t room = out ? OutputBound(count * storedRowBytes) : kCountingBytes;
         std::size_t counted = 0;
 
@@ -204,6 +203,7 @@ private:
     std::unique_ptr<std::uint8_t[]> packed_;
     std::unique_ptr<std::uint8_t[]> predicted_;
     std::unique_ptr<std::uint8_t[]> levelBuffer_;
+    std::unique_ptr<std::uint8_t[]> counting_;  // output only counted, made at the first use
 };
 
 struct Band {

@@ -42,8 +42,9 @@ struct ZlibStream {
 };
 
 // Writes rows [first, first + count) of rowBytes bytes each, back to back, into out.
-// Called from several threads at once, for distinct rows, and for a row before the
-// first of a band again when the rows are predicted from the row above.
+// Called from several threads at once, each into its own buffer; a row may be asked
+// for more than once: rows sampled to choose a predictor, and the row above a band's
+// first when the rows are predicted from the row above.
 using PackRows = std::function<void(std::size_t first, std::size_t count, std::uint8_t* out)>;
 
 // The predictors DeflateRows may use (the one of them that compresses sampled rows

@@ -22,6 +22,7 @@
 #include "BitmapImage.h"
 #include "Cores.h"
 #include "CupsPrinter.h"
+#include "ForwardingPrinter.h"
 #include "ImageForPdf.h"
 #include "JobSubmission.h"
 #include "ListWindow.h"
@@ -110,34 +111,32 @@ ListWindow BenchWindow(const std::vector<std::string>& files, const std::string&
 }
 
 // The real printer, with the moments the run reached it noted down.
-class TimedPrinter : public Printer {
+class TimedPrinter : public ForwardingPrinter {
 public:
-    explicit TimedPrinter(CupsPrinter& printer) : printer_(printer) {}
-    const std::vector<std::string>& Printers() override { return printer_.Printers(); }
-    int PrinterIndex() override { return printer_.PrinterIndex(); }
-    void SetPrinterIndex(int index) override { printer_.SetPrinterIndex(index); }
-    int PageWidth() override { return printer_.PageWidth(); }
-    int PageHeight() override { return printer_.PageHeight(); }
-    bool Printing() const override { return printer_.Printing(); }
+    explicit TimedPrinter(CupsPrinter& printer) : ForwardingPrinter(printer) {}
     void BeginDoc() override
     {
         begin.push_back(Clock::now());
-        printer_.BeginDoc();
+        target_.BeginDoc();
+    }
+    // A page drawn ahead: opened and drawn in one.
+    bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override
+    {
+        const auto opening = Clock::now();
+        const bool opened = target_.BeginPrepared(std::move(prepared));
+        if (opened)
+            begin.push_back(opening);
+        return opened;
     }
     void EndDoc() override
     {
         drawn.push_back(Clock::now());
-        printer_.EndDoc();
+        target_.EndDoc();
         accepted.push_back(Clock::now());
     }
-    void Abort() override { printer_.Abort(); }
-    PageCanvas& Canvas() override { return printer_.Canvas(); }
 
     // Per document: opened, drawn (EndDoc called), handed over (EndDoc returned).
     std::vector<Clock::time_point> begin, drawn, accepted;
-
-private:
-    CupsPrinter& printer_;
 };
 
 std::string Escape(const std::string& text)

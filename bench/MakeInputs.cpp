@@ -46,7 +46,10 @@ std::uint8_t Sample(std::uint32_t x, std::uint32_t y, int channel, std::uint32_t
     return static_cast<std::uint8_t>(255 - noise() % 6);
 }
 
-void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind& k)
+// A TIFF file of width x height pixels, contiguous samples, opened for writing; the
+// program ends with a message when it cannot be.
+std::unique_ptr<TIFF, Closer> OpenForWriting(const std::string& path, std::uint32_t w, std::uint32_t h, int samples,
+                                             int bits, int photometric)
 {
     std::unique_ptr<TIFF, Closer> tif(TIFFOpen(path.c_str(), "w"));
     if (!tif) {
@@ -56,10 +59,17 @@ void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, k.samples);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, k.bits);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, k.photometric);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    return tif;
+}
+
+void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind& k)
+{
+    const auto tif = OpenForWriting(path, w, h, k.samples, k.bits, k.photometric);
+    TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_COMPRESSION, k.compression);
     TIFFSetField(t, TIFFTAG_XRESOLUTION, w > 3000 ? 600.0 : 300.0);
     TIFFSetField(t, TIFFTAG_YRESOLUTION, w > 3000 ? 600.0 : 300.0);
@@ -125,18 +135,8 @@ void Write(const std::string& path, std::uint32_t w, std::uint32_t h, const Kind
 void WriteScan(const std::string& path, int page)
 {
     const std::uint32_t w = 2480, h = 3508;
-    std::unique_ptr<TIFF, Closer> tif(TIFFOpen(path.c_str(), "w"));
-    if (!tif) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    const auto tif = OpenForWriting(path, w, h, 3, 8, PHOTOMETRIC_RGB);
     TIFF* t = tif.get();
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 32);

@@ -38,6 +38,8 @@ void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer*
                 try {
                     result->choices = ReadPageChoices(list);
                     result->page = printer->PrepareDocument();
+                    if (result->page)
+                        result->discard = result->page->Discarder();
                 } catch (...) {
                     result->page.reset();  // decoded ahead only
                 }
@@ -112,6 +114,13 @@ void PageAhead::Abandon() noexcept
         return;
     result_->dropped = true;
     if (started_ && !started_->Done()) {
+        // Still at work: its page's file goes now, the rest when the work ends.
+        if (result_->discard) {
+            try {
+                result_->discard();
+            } catch (...) {
+            }
+        }
         abandoned_ = started_;
     } else {
         result_->page.reset();

@@ -74,6 +74,7 @@ private:
         PageChoices choices;  // the page is drawn with
         bool drawn = false;
         std::atomic<bool> dropped{false};  // not wanted any more: not drawn
+        std::function<void()> discard;     // removes the page's file; set before the work starts
     };
 
     WorkRunner& runner_;

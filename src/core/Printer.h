@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "Rect.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
     virtual PageCanvas& Canvas() = 0;
+    // What removes the document's file at once, to be called from any thread, also
+    // while another thread still draws into the document: a document given up so
+    // leaves nothing behind however long its drawing still takes, and is never opened.
+    // Empty for a document that leaves nothing behind anyway.
+    virtual std::function<void()> Discarder() const { return {}; }
 };
 
 class Printer {

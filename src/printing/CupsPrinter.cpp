@@ -10,6 +10,8 @@
 
 #include <QPrinter>
 
+#include <unistd.h>
+
 #include <utility>
 
 namespace {
@@ -77,6 +79,11 @@ public:
     int PageWidth() const override { return setup.printable.Width(); }
     int PageHeight() const override { return setup.printable.Height(); }
     PageCanvas& Canvas() override { return document->page.Canvas(); }
+    // The page is written through a stream of its own: its name can go at once.
+    std::function<void()> Discarder() const override
+    {
+        return [path = document->page.Path()] { ::unlink(path.c_str()); };
+    }
 
     const CupsPrinter* owner;
     DocumentSetup setup;

@@ -15,11 +15,12 @@ PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner
     if (!file_.open())  // errno still tells why
         throw Exception(SystemMessage(errno ? errno : EIO));
     file_.close();
+    path_ = QFile::encodeName(file_.fileName()).toStdString();
 
     // The paper as the device has it, turned with the orientation, in whole points;
     // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
     const QRect paper = device.pageLayout().fullRectPoints();
-    page_ = std::make_unique<PdfPage>(QFile::encodeName(file_.fileName()).toStdString(), paper.width(),
+    page_ = std::make_unique<PdfPage>(path_, paper.width(),
                                       paper.height(), device.resolution(),
                                       device.colorMode() == QPrinter::GrayScale);
     canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, runner);
@@ -30,5 +31,5 @@ PrintDocument::~PrintDocument() = default;
 std::string PrintDocument::Finish()
 {
     page_->Finish();
-    return QFile::encodeName(file_.fileName()).toStdString();
+    return path_;
 }

@@ -26,12 +26,15 @@ public:
     PrintDocument& operator=(const PrintDocument&) = delete;
 
     PageCanvas& Canvas() { return *canvas_; }
+    // The PDF file's path, fixed while the object lives.
+    const std::string& Path() const { return path_; }
     // Ends the page and the document and returns the PDF file's path (valid while the
     // object lives).
     std::string Finish();
 
 private:
     QTemporaryFile file_;
+    std::string path_;
     std::unique_ptr<PdfPage> page_;
     std::unique_ptr<PdfPageCanvas> canvas_;
 };

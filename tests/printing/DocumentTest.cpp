@@ -216,6 +216,25 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
     _exit(failure == "Zu wenig Arbeitsspeicher" ? 0 : 1);
 }
 
+// A print run that ends while its next page is still being drawn ahead gives that page
+// up: its file goes at once, while the drawing goes on into it, and nothing is sent.
+TEST_F(SharedPrintSystemTest, APreparedDocumentGivenUpWhileDrawnLeavesNoFileBehind)
+{
+    CupsPrinter printer(InPlaceRunner());
+    auto prepared = printer.PrepareDocument();
+    ASSERT_TRUE(prepared);
+    ASSERT_EQ(TempFiles().size(), 1u);
+    const auto discard = prepared->Discarder();
+    ASSERT_TRUE(discard);
+    discard();
+    EXPECT_TRUE(TempFiles().empty());
+    prepared->Canvas().DrawScaled(Rect{0, 0, 600, 600}, PatternBitmap(600, 600));
+    EXPECT_TRUE(TempFiles().empty());
+    prepared.reset();
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(NewJobs().empty());
+}
+
 TEST_F(SharedPrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
     CupsPrinter printer(InPlaceRunner());

@@ -1,6 +1,7 @@
 #pragma once
 // The two ways a print run puts a bitmap on the page.
 #include "Bitmap.h"
+#include "PrintRect.h"
 #include "Printer.h"
 #include "Rect.h"
 
@@ -16,4 +17,16 @@ inline void CopyBitmapUnscaled(PageCanvas& canvas, const TBitmap& bitmap)
 {
     const Rect whole{0, 0, static_cast<std::int32_t>(bitmap.Width()), static_cast<std::int32_t>(bitmap.Height())};
     canvas.CopyUnscaled(whole, bitmap, whole);
+}
+
+// The bitmap on a page whose printable area is pageWidth x pageHeight, as a print run
+// puts it there: fitted (centred or at the corner) or pixel for pixel.
+inline void PutOnPage(PageCanvas& canvas, const TBitmap& bitmap, bool fit, bool center, int pageWidth,
+                      int pageHeight)
+{
+    if (fit)
+        DrawBitmapStretched(canvas, ComputePrintRect(bitmap.Width(), bitmap.Height(), pageWidth, pageHeight, center),
+                            bitmap);
+    else
+        CopyBitmapUnscaled(canvas, bitmap);
 }

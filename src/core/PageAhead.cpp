@@ -1,27 +1,9 @@
 #include "PageAhead.h"
 
 #include "BitmapTransfer.h"
-#include "PrintRect.h"
 #include "PrintRunWindow.h"
 
 #include <algorithm>
-
-namespace {
-
-// The page drawn as the run draws it at its turn, with the figures the document was
-// prepared with instead of the printer object's.
-void DrawPage(PreparedDocument& document, const PageChoices& choices, const TBitmap& bitmap)
-{
-    if (choices.fit) {
-        const Rect rect = ComputePrintRect(bitmap.Width(), bitmap.Height(), document.PageWidth(),
-                                           document.PageHeight(), choices.center);
-        DrawBitmapStretched(document.Canvas(), rect, bitmap);
-    } else {
-        CopyBitmapUnscaled(document.Canvas(), bitmap);
-    }
-}
-
-}  // namespace
 
 void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer* printer) noexcept
 {
@@ -65,7 +47,10 @@ void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer*
                 // The packing memory is reserved on the process's account while it
                 // packs, as for the page at its turn.
                 try {
-                    DrawPage(*result->page, result->choices, result->bitmap);
+                    // With the figures the document was prepared with, not the printer object's.
+                    PreparedDocument& page = *result->page;
+                    PutOnPage(page.Canvas(), result->bitmap, result->choices.fit, result->choices.center,
+                              page.PageWidth(), page.PageHeight());
                 } catch (...) {
                     result->page.reset();  // the bitmap is drawn at its turn
                     return;

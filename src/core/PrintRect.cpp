@@ -23,10 +23,3 @@ Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, 
     rect.Bottom = rect.Top + fittedHeight;
     return rect;
 }
-
-Rect ComputePrintRect(const TBitmap& bitmap, Printer& printer, bool center)
-{
-    const int pageWidth = printer.PageWidth();
-    const int pageHeight = printer.PageHeight();
-    return ComputePrintRect(bitmap.Width(), bitmap.Height(), pageWidth, pageHeight, center);
-}

@@ -1,7 +1,7 @@
 #pragma once
-#include "Bitmap.h"
-#include "Printer.h"
 #include "Rect.h"
+
+#include <cstdint>
 
 // The largest rectangle with the bitmap's aspect ratio that fits the printable area
 // pageWidth x pageHeight, at its top-left corner or centred. The factors are
@@ -9,4 +9,3 @@
 // the page side or one pixel short of it.
 Rect ComputePrintRect(std::uint32_t width, std::uint32_t height, int pageWidth, int pageHeight,
                       bool center);
-Rect ComputePrintRect(const TBitmap& bitmap, Printer& printer, bool center);

@@ -1,7 +1,6 @@
 #include "PrintRun.h"
 
 #include "BitmapTransfer.h"
-#include "PrintRect.h"
 #include "TextCompare.h"
 #include "TiffLoader.h"
 
@@ -89,8 +88,6 @@ public:
         } catch (...) {
             // What failed may have been the memory an abandoned drawing ahead still
             // held: once that is done, the page is drawn once more.
-            if (printer_.Printing())
-                printer_.Abort();
             if (!ahead_.WaitForAbandoned())
                 throw;
             DrawAtTurn(bitmap);
@@ -106,12 +103,9 @@ private:
     {
         printer_.BeginDoc();
         try {
-            if (choices_.FitToPage()) {
-                const Rect rect = ComputePrintRect(bitmap, printer_, choices_.CenterImages());
-                DrawBitmapStretched(printer_.Canvas(), rect, bitmap);
-            } else {
-                CopyBitmapUnscaled(printer_.Canvas(), bitmap);
-            }
+            const bool fit = choices_.FitToPage();
+            PutOnPage(printer_.Canvas(), bitmap, fit, fit && choices_.CenterImages(), printer_.PageWidth(),
+                      printer_.PageHeight());
         } catch (...) {
             if (printer_.Printing())
                 printer_.Abort();

@@ -93,7 +93,7 @@ public:
 }  // namespace
 
 CupsPrinter::CupsPrinter(WorkRunner& runner)
-    : list_(std::make_unique<PrinterList>()), device_(std::make_unique<PrinterDevice>()), runner_(runner)
+    : list_(std::make_unique<PrinterList>()), device_(std::make_unique<PrinterDevice>(runner)), runner_(runner)
 {
 }
 

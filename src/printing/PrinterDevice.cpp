@@ -7,7 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-PrinterDevice::PrinterDevice() = default;
+PrinterDevice::PrinterDevice(WorkRunner& runner) : runner_(runner) {}
 PrinterDevice::~PrinterDevice() = default;
 
 void PrinterDevice::UseDefaultsOf(const std::string& destination)
@@ -45,7 +45,8 @@ QPrinter& PrinterDevice::Settings()
 int PrinterDevice::Resolution(const std::string& destination)
 {
     if (resolution_ == 0) {
-        const int dpi = DestinationResolution(destination);
+        int dpi = 0;
+        runner_.Run([&] { dpi = DestinationResolution(destination); }, WhileWorking::HoldUserInput);
         Settings().setResolution(dpi);
         resolution_ = dpi;
     }

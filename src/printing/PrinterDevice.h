@@ -3,6 +3,7 @@
 // duplex, the CUPS options of the print dialog) and its page figures: the resolution,
 // asked of CUPS once per printer, and the printable area at that resolution.
 #include "Rect.h"
+#include "WorkRunner.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@ class QPrinter;
 
 class PrinterDevice {
 public:
-    PrinterDevice();
+    // The resolution is asked of the print system through runner: a remote or busy
+    // scheduler may take its time to answer.
+    explicit PrinterDevice(WorkRunner& runner);
     ~PrinterDevice();
     PrinterDevice(const PrinterDevice&) = delete;
     PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -37,6 +40,7 @@ public:
     Rect Printable(const std::string& destination);
 
 private:
+    WorkRunner& runner_;
     std::unique_ptr<QPrinter> device_;
     int resolution_ = 0;  // 0: not yet asked for the current printer
 };

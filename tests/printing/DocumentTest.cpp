@@ -10,7 +10,9 @@
 #include <QPrintEngine>
 #include <QPrinter>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <sys/resource.h>
@@ -135,11 +137,35 @@ TEST_F(SharedPrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 
+// A remote or busy scheduler may be slow to answer: the printer's resolution is asked
+// for with the window waiting, its user's input held, once per printer.
+TEST_F(SharedPrintSystemTest, PageFiguresAreAskedOfThePrintSystemWhileTheWindowWaits)
+{
+    WaitingRunner window;
+    CupsPrinter printer(window);
+    std::vector<WhileWorking> waits;
+    window.whileWaiting = [&](WhileWorking events) { waits.push_back(events); };
+    const auto waitsFor = [&](const std::function<int()>& ask, int expected) {
+        waits.clear();
+        EXPECT_EQ(ask(), expected);
+        const bool held = !waits.empty() &&
+                          std::all_of(waits.begin(), waits.end(), [](WhileWorking w) { return w == WhileWorking::HoldUserInput; });
+        EXPECT_TRUE(waits.empty() || held);
+        return held;
+    };
+    EXPECT_TRUE(waitsFor([&] { return printer.PageWidth(); }, kGenericPdf.pageWidth));
+    EXPECT_FALSE(waitsFor([&] { return printer.PageHeight(); }, kGenericPdf.pageHeight));
+    EXPECT_FALSE(waitsFor([&] { return printer.Resolution(); }, kGenericPdf.dpi));
+    printer.SetPrinterIndex(1);
+    EXPECT_TRUE(waitsFor([&] { return printer.Resolution(); }, kOfficeA4.dpi));
+}
+
 TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
 {
     WaitingRunner window;
     CupsPrinter printer(window);
     const TBitmap bitmap = NoiseBitmap(1024, 1024);  // about 3 MB of PDF
+    printer.PageWidth();  // the printer's figures asked before: that wait is another test's
     std::vector<WhileWorking> waits;
     std::optional<std::string> secondDocument;
     window.whileWaiting = [&](WhileWorking events) {
@@ -168,8 +194,9 @@ TEST_F(SharedPrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds
     const TBitmap bitmap = PatternBitmap(600, 600);
     {
         WaitingRunner window;
-        window.whileWaiting = [](WhileWorking) { FAIL() << "no window is left to call"; };
         CupsPrinter printer(window);
+        printer.PageWidth();  // asked of the print system with the window there
+        window.whileWaiting = [](WhileWorking) { FAIL() << "no window is left to call"; };
         printer.BeginDoc();
         printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
         ASSERT_EQ(TempFiles().size(), 1u);

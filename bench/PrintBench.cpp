@@ -6,10 +6,12 @@
 //        times to accepted and to completed, submitted and delivered bytes; the time
 //        to completed of our spooled document sent again as it is (what the bytes
 //        alone cost) and of a minimal print-ready job (an empty page) on the queue
-//   print_bench batch QUEUE OUT FILE...             one run over all files: wall time
+//   print_bench batch QUEUE SPOOL|- OUT FILE...     one run over all files: wall time
 //        to all accepted and to all completed, the window's longest silence (see
 //        SilenceProbe), the bytes delivered, and per page the wait for its decode,
-//        its drawing (layout, classifying, packing, compressing) and its hand-over
+//        its drawing (layout, classifying, packing, compressing) and its hand-over;
+//        with SPOOL, the run's own spooled documents are then sent again, print-ready,
+//        one job each, to the last completed (what handing them over costs alone)
 //   print_bench lpbatch QUEUE OUT FILE...           the same files through lp, to all
 //        completed, and the bytes delivered
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
@@ -74,7 +76,7 @@ public:
     }
     void Start()
     {
-        last_ = Clock::now();
+        start_ = last_ = Clock::now();
         longest_ = 0;
         timer_.start();
     }
@@ -85,16 +87,23 @@ public:
         timer_.stop();
         return longest_;
     }
+    // Milliseconds from Start to the end of the longest silence.
+    double LongestEndedAt() const { return Ms(start_, longestEnd_); }
 
 private:
     void Turn()
     {
         const auto now = Clock::now();
-        longest_ = std::max(longest_, Ms(last_, now));
+        if (Ms(last_, now) > longest_) {
+            longest_ = Ms(last_, now);
+            longestEnd_ = now;
+        }
         last_ = now;
     }
     QTimer timer_;
-    Clock::time_point last_ = Clock::now();
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_ = start_;
+    Clock::time_point longestEnd_ = start_;
     double longest_ = 0;
 };
 
@@ -272,6 +281,28 @@ std::filesystem::path WriteEmptyPagePdf()
     return path;
 }
 
+// Our spooled documents of jobs first .. last sent again as they are, print-ready, one
+// job each, in order: milliseconds from the first submission to the last completed.
+double ResendAll(const std::string& queue, const std::string& spool, int first, int last)
+{
+    // Copied out first, so the copying is not timed.
+    std::vector<std::filesystem::path> copies;
+    for (int id = first; id <= last; ++id) {
+        copies.push_back(std::filesystem::temp_directory_path() /
+                         ("korvadel-bench-again-" + std::to_string(id) + ".pdf"));
+        std::filesystem::copy_file(SpoolFile(spool, id), copies.back(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const auto start = Clock::now();
+    int resent = 0;
+    for (const auto& copy : copies)
+        resent = SubmitPdfJob(queue, copy.string(), {{"media", "A4"}}, true, {});
+    const auto done = WaitForCompletion(resent);
+    for (const auto& copy : copies)
+        std::filesystem::remove(copy);
+    return Ms(start, done);
+}
+
 int Files(const std::string& queue, const std::string& spool, const std::string& out, int reps,
           const std::vector<std::string>& files)
 {
@@ -302,15 +333,8 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
 
             // What the scheduler and the queue take for a finished document as large as
             // ours: our own spooled document sent once more, print-ready.
-            const std::filesystem::path again = std::filesystem::temp_directory_path() / "korvadel-bench-again.pdf";
-            std::filesystem::copy_file(SpoolFile(spool, ours), again,
-                                       std::filesystem::copy_options::overwrite_existing);
-            const auto againStart = Clock::now();
-            const int resent = SubmitPdfJob(queue, again.string(), {{"media", "A4"}}, true, {});
-            const auto againDone = WaitForCompletion(resent);
-            std::filesystem::remove(again);
             std::printf("{\"mode\":\"files\",\"who\":\"transfer\",\"file\":\"%s\",\"completed_ms\":%.1f}\n",
-                        Escape(file).c_str(), Ms(againStart, againDone));
+                        Escape(file).c_str(), ResendAll(queue, spool, ours, ours));
             std::fflush(stdout);
 
             // What the scheduler and the queue take for a job at least.
@@ -354,7 +378,8 @@ std::uintmax_t DeliveredBytes(const std::string& out, int first, int last)
     return bytes;
 }
 
-int Batch(const std::string& queue, const std::string& out, const std::vector<std::string>& files)
+int Batch(const std::string& queue, const std::string& spool, const std::string& out,
+          const std::vector<std::string>& files)
 {
     OffWindowThread offThread;
     CupsPrinter printer(offThread);
@@ -381,10 +406,11 @@ int Batch(const std::string& queue, const std::string& out, const std::vector<st
                       Ms(timed.drawn[i], timed.accepted[i]));
         pages += page;
     }
+    const double resent = spool == "-" ? 0 : ResendAll(queue, spool, before + 1, last);
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
-                "\"longest_gap_ms\":%.1f,\"delivered\":%ju,\"pages\":[%s]}\n",
-                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap,
-                DeliveredBytes(out, before + 1, last), pages.c_str());
+                "\"longest_gap_ms\":%.1f,\"gap_ended_ms\":%.1f,\"delivered\":%ju,\"resent_ms\":%.1f,\"pages\":[%s]}\n",
+                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap, silence.LongestEndedAt(),
+                DeliveredBytes(out, before + 1, last), resent, pages.c_str());
     return 0;
 }
 
@@ -536,7 +562,7 @@ int Pack(int reps, const std::vector<std::string>& files)
 int Usage(const char* self)
 {
     std::fprintf(stderr,
-                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE OUT FILE... | lpbatch QUEUE OUT FILE... |"
+                 "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE SPOOL|- OUT FILE... | lpbatch QUEUE OUT FILE... |"
                  " rss QUEUE FILE |"
                  " preview REPS FILE | pack REPS FILE... | load FILE\n",
                  self);
@@ -563,8 +589,8 @@ int main(int argc, char** argv)
     try {
         if (mode == "files" && argc >= 7)
             return Files(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::vector<std::string>(argv + 6, argv + argc));
-        if (mode == "batch" && argc >= 5)
-            return Batch(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (mode == "batch" && argc >= 6)
+            return Batch(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
         if (mode == "lpbatch" && argc >= 5)
             return LpBatch(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         if (mode == "rss" && argc == 4)

@@ -10,8 +10,6 @@
 
 #include <QPrinter>
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace {
@@ -82,7 +80,7 @@ public:
     // The page is written through a stream of its own: its name can go at once.
     std::function<void()> Discarder() const override
     {
-        return [path = document->page.Path()] { ::unlink(path.c_str()); };
+        return document->page.FileRemover();
     }
 
     const CupsPrinter* owner;

@@ -10,6 +10,11 @@ void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function
     const CupsClientSettings client = ThisThreadsCupsSettings();
     runner.Run(
         [&] {
+            // Sent or not, the file goes here, off the window's thread.
+            struct Removal {
+                PrintDocument& page;
+                ~Removal() { page.RemoveFile(); }
+            } removal{document.page};
             AskLoginsThrough(runner, client);
             SubmitPdfJob(document.destination, document.page.Finish(), document.options, printReady, betweenPieces);
         },

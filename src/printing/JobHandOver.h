@@ -10,5 +10,6 @@
 // work holds the user's input. The job goes as the calling thread talks to the
 // scheduler (user, server, encryption); a login the scheduler asks for is asked
 // through the runner. betweenPieces runs on the uploading thread between the pieces
-// of the upload. Throws what SubmitPdfJob throws.
+// of the upload. The document's file is removed there too, sent or not. Throws what
+// SubmitPdfJob throws.
 void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces);

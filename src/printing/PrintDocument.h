@@ -8,6 +8,7 @@
 
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,22 @@ public:
     PageCanvas& Canvas() { return *canvas_; }
     // The PDF file's path, fixed while the object lives.
     const std::string& Path() const { return path_; }
-    // Ends the page and the document and returns the PDF file's path (valid while the
-    // object lives).
+    // Ends the page and the document and returns the PDF file's path (valid until the
+    // file is removed).
     std::string Finish();
 
+    // Removes the PDF file now, on the calling thread, once: a file of many megabytes can
+    // take the file system a while to free. The object removes it at its end otherwise.
+    void RemoveFile() noexcept;
+    // The same removal, for another thread to call while the page is still written
+    // through its open stream; valid as long as it is kept.
+    std::function<void()> FileRemover() const;
+
 private:
+    class TempFileRemoval;
+
     QTemporaryFile file_;
+    std::shared_ptr<TempFileRemoval> removal_;
     std::string path_;
     std::unique_ptr<PdfPage> page_;
     std::unique_ptr<PdfPageCanvas> canvas_;

@@ -16,11 +16,15 @@
 class WaitingRunner : public WorkRunner {
 public:
     std::function<void(WhileWorking)> whileWaiting;
+    // Called on the calling thread once a Run's work is done.
+    std::function<void()> afterRun;
 
     void Run(const std::function<void()>& work, WhileWorking events) override
     {
         const std::shared_ptr<StartedWork> started = Start([&work] { work(); });
         Wait(*started, events);
+        if (afterRun)
+            afterRun();
         if (const std::exception_ptr failure = started->Failure())
             std::rethrow_exception(failure);
     }

@@ -7,15 +7,21 @@
 #include <QFile>
 #include <QPrinter>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
-// The temp file's removal, done once, by whichever thread comes first.
+// The temp file's removal, done once, by whichever thread comes first; at the latest
+// when the last holder lets it go.
 class PrintDocument::TempFileRemoval {
 public:
     explicit TempFileRemoval(std::string path) : path_(std::move(path)) {}
+    ~TempFileRemoval() { Remove(); }
+    TempFileRemoval(const TempFileRemoval&) = delete;
+    TempFileRemoval& operator=(const TempFileRemoval&) = delete;
     void Remove() noexcept
     {
         if (!removed_.exchange(true))
@@ -29,11 +35,16 @@ private:
 
 PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner& runner)
 {
-    file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/korvadel-job-XXXXXX"));
-    if (!file_.open())  // errno still tells why
-        throw Exception(SystemMessage(errno ? errno : EIO));
-    file_.close();
-    path_ = QFile::encodeName(file_.fileName()).toStdString();
+    // A file of its own, closed at once: no descriptor of it stays with the object, so
+    // that the file system frees it where the file is removed and its last stream
+    // closed, on the thread that sends it, not wherever the object ends.
+    std::string name = QFile::encodeName(QDir::tempPath()).toStdString() + "/korvadel-job-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(SystemMessage(errno));
+    ::close(fd);
+    path_ = name;
+    removal_ = std::make_shared<TempFileRemoval>(path_);
 
     // The paper as the device has it, turned with the orientation, in whole points;
     // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
@@ -42,9 +53,6 @@ PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner
                                       paper.height(), device.resolution(),
                                       device.colorMode() == QPrinter::GrayScale);
     canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, runner);
-    // From here on the file is removed by its removal; until here, by the temp file.
-    removal_ = std::make_shared<TempFileRemoval>(path_);
-    file_.setAutoRemove(false);
 }
 
 PrintDocument::~PrintDocument()

@@ -6,8 +6,6 @@
 #include "Rect.h"
 #include "WorkRunner.h"
 
-#include <QTemporaryFile>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,9 +41,8 @@ public:
 private:
     class TempFileRemoval;
 
-    QTemporaryFile file_;
-    std::shared_ptr<TempFileRemoval> removal_;
     std::string path_;
+    std::shared_ptr<TempFileRemoval> removal_;  // removes the file at the latest when let go
     std::unique_ptr<PdfPage> page_;
     std::unique_ptr<PdfPageCanvas> canvas_;
 };

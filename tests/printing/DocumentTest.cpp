@@ -177,10 +177,10 @@ TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
     };
     int pieces = 0;
     printer.SetUploadWatcher([&] { ++pieces; });
-    // The document's file, many megabytes, is removed by the hand-over's work, not by
-    // the window's thread after it.
+    // The document's file, many megabytes, is removed and freed by the hand-over's
+    // work, not by the window's thread after it: no name and no descriptor is left.
     std::size_t filesAfterLastWork = 0;
-    window.afterRun = [&] { filesAfterLastWork = TempFiles().size(); };
+    window.afterRun = [&] { filesAfterLastWork = TempFiles().size() + OpenTempFiles().size(); };
     const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 1024, 1024}, bitmap); });
     EXPECT_EQ(filesAfterLastWork, 0u);
     // The page is drawn with the user's input held back, the job handed over with

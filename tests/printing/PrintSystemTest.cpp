@@ -80,6 +80,7 @@ PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::func
     const auto jobs = cups_.Jobs();
     EXPECT_EQ(jobs.size(), before + 1);
     EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(OpenTempFiles().empty());
     return jobs.empty() ? PrivateCups::Job{} : jobs.back();
 }
 

@@ -67,6 +67,7 @@ protected:
     std::vector<PrivateCups::Job> NewJobs() const;
     // Files left in the temp folder Qt and the printer object use.
     std::vector<std::string> TempFiles() const { return temp_.TempFiles(); }
+    std::vector<std::string> OpenTempFiles() const { return temp_.OpenFiles(); }
     // Opens a document, lets draw fill the page, sends it; returns the one new job.
     PrivateCups::Job PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw);
 

@@ -20,3 +20,16 @@ std::vector<std::string> JobTempFolder::TempFiles() const
         files.push_back(entry.path().filename().string());
     return files;
 }
+
+std::vector<std::string> JobTempFolder::OpenFiles() const
+{
+    std::vector<std::string> open;
+    const std::string folder = path_.string() + "/";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with(folder))
+            open.push_back(target.string());
+    }
+    return open;
+}

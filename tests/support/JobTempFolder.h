@@ -17,6 +17,9 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // The names of the files left in it.
     std::vector<std::string> TempFiles() const;
+    // The process's open descriptors on files in it, removed files included: what a
+    // descriptor still holds is freed only when it is closed.
+    std::vector<std::string> OpenFiles() const;
 
 private:
     std::filesystem::path path_;

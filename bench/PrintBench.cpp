@@ -8,7 +8,8 @@
 //        alone cost) and of a minimal print-ready job (an empty page) on the queue
 //   print_bench batch QUEUE SPOOL|- OUT FILE...     one run over all files: wall time
 //        to all accepted and to all completed, the window's longest silence (see
-//        SilenceProbe), the bytes delivered, and per page the wait for its decode,
+//        SilenceProbe) and when it ended, the process's CPU time and the machine's idle
+//        share to all accepted, the bytes delivered, and per page the wait for its decode,
 //        its drawing (layout, classifying, packing, compressing) and its hand-over;
 //        with SPOOL, the run's own spooled documents are then sent again, print-ready,
 //        one job each, to the last completed (what handing them over costs alone)
@@ -281,6 +282,42 @@ std::filesystem::path WriteEmptyPagePdf()
     return path;
 }
 
+// CPU time of the whole process so far (every thread, user and system), in ms.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The machine's CPU ticks so far, every core: idle (with waiting for I/O) and all.
+struct MachineTicks {
+    std::uint64_t idle = 0;
+    std::uint64_t all = 0;
+};
+
+MachineTicks ReadMachineTicks()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    stat >> cpu;
+    MachineTicks ticks;
+    std::uint64_t value = 0;
+    for (int field = 0; field < 8 && stat >> value; ++field) {
+        ticks.all += value;
+        if (field == 3 || field == 4)
+            ticks.idle += value;
+    }
+    return ticks;
+}
+
+// Share of the machine's CPU time that was idle between two readings.
+double IdleShare(const MachineTicks& from, const MachineTicks& to)
+{
+    return to.all > from.all ? double(to.idle - from.idle) / double(to.all - from.all) : 0;
+}
+
 // Our spooled documents of jobs first .. last sent again as they are, print-ready, one
 // job each, in order: milliseconds from the first submission to the last completed.
 double ResendAll(const std::string& queue, const std::string& spool, int first, int last)
@@ -389,9 +426,13 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     const int before = HighestJobId();
     SilenceProbe silence;
     silence.Start();
+    const MachineTicks ticksBefore = ReadMachineTicks();
+    const double cpuBefore = ProcessCpuMs();
     const auto start = Clock::now();
     PrintCheckedFiles(window, timed, offThread);
     const auto accepted = Clock::now();
+    const double cpu = ProcessCpuMs() - cpuBefore;
+    const MachineTicks ticksAccepted = ReadMachineTicks();
     const double gap = silence.Longest();
     const int last = HighestJobId();
     const auto done = WaitForCompletion(last);
@@ -408,8 +449,10 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     }
     const double resent = spool == "-" ? 0 : ResendAll(queue, spool, before + 1, last);
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
-                "\"longest_gap_ms\":%.1f,\"gap_ended_ms\":%.1f,\"delivered\":%ju,\"resent_ms\":%.1f,\"pages\":[%s]}\n",
-                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap, silence.LongestEndedAt(),
+                "\"longest_gap_ms\":%.1f,\"gap_ended_ms\":%.1f,\"cpu_ms\":%.1f,\"idle_share\":%.3f,"
+                "\"delivered\":%ju,\"resent_ms\":%.1f,\"pages\":[%s]}\n",
+                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap, silence.LongestEndedAt(), cpu,
+                IdleShare(ticksBefore, ticksAccepted),
                 DeliveredBytes(out, before + 1, last), resent, pages.c_str());
     return 0;
 }
@@ -517,15 +560,6 @@ int Preview(int reps, const std::string& file)
 const char* PredictorName(RowPredictor predictor)
 {
     return predictor == RowPredictor::Sub ? "sub" : predictor == RowPredictor::Up ? "up" : "plain";
-}
-
-// CPU time of the whole process so far (every thread, user and system), in ms.
-double ProcessCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 int Pack(int reps, const std::vector<std::string>& files)

@@ -10,11 +10,13 @@ void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function
     const CupsClientSettings client = ThisThreadsCupsSettings();
     runner.Run(
         [&] {
-            // Sent or not, the file goes here, off the window's thread.
+            // Sent or not, the file's name goes here, off the window's thread; its blocks
+            // are freed after, where nothing waits for it.
             struct Removal {
                 PrintDocument& page;
-                ~Removal() { page.RemoveFile(); }
-            } removal{document.page};
+                WorkRunner& runner;
+                ~Removal() { page.RemoveFileLater(runner); }
+            } removal{document.page, runner};
             AskLoginsThrough(runner, client);
             SubmitPdfJob(document.destination, document.page.Finish(), document.options, printReady, betweenPieces);
         },

@@ -10,6 +10,7 @@
 // work holds the user's input. The job goes as the calling thread talks to the
 // scheduler (user, server, encryption); a login the scheduler asks for is asked
 // through the runner. betweenPieces runs on the uploading thread between the pieces
-// of the upload. The document's file is removed there too, sent or not. Throws what
+// of the upload. The document's file is removed there too, sent or not, its blocks
+// freed by work started through runner that nothing waits for. Throws what
 // SubmitPdfJob throws.
 void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces);

@@ -65,6 +65,21 @@ void PrintDocument::RemoveFile() noexcept
     removal_->Remove();
 }
 
+void PrintDocument::RemoveFileLater(WorkRunner& runner) noexcept
+{
+    // While a descriptor is open, removing the name frees nothing: the file system frees
+    // the blocks (on some, discarding them on the device) when the last one is closed.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    RemoveFile();
+    if (fd < 0)
+        return;
+    try {
+        runner.Start([fd] { ::close(fd); });
+    } catch (...) {
+        ::close(fd);
+    }
+}
+
 std::function<void()> PrintDocument::FileRemover() const
 {
     return [removal = removal_] { removal->Remove(); };

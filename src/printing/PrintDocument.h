@@ -34,6 +34,10 @@ public:
     // Removes the PDF file now, on the calling thread, once: a file of many megabytes can
     // take the file system a while to free. The object removes it at its end otherwise.
     void RemoveFile() noexcept;
+    // Removes the PDF file's name now, once, and lets its blocks be freed by work started
+    // through runner that nothing waits for (on the calling thread should no thread be
+    // had). For a file no longer written or read.
+    void RemoveFileLater(WorkRunner& runner) noexcept;
     // The same removal, for another thread to call while the page is still written
     // through its open stream; valid as long as it is kept.
     std::function<void()> FileRemover() const;

@@ -177,12 +177,19 @@ TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
     };
     int pieces = 0;
     printer.SetUploadWatcher([&] { ++pieces; });
-    // The document's file, many megabytes, is removed and freed by the hand-over's
-    // work, not by the window's thread after it: no name and no descriptor is left.
+    // The document's file, many megabytes, is removed by the hand-over's work, not by
+    // the window's thread after it; its blocks are freed on a thread of their own,
+    // while the printer object still holds the document.
     std::size_t filesAfterLastWork = 0;
-    window.afterRun = [&] { filesAfterLastWork = TempFiles().size() + OpenTempFiles().size(); };
+    bool closedBeforeRelease = false;
+    window.afterRun = [&] {
+        filesAfterLastWork = TempFiles().size();
+        if (!waits.empty() && waits.back() == WhileWorking::HandleAllEvents)
+            closedBeforeRelease = printer.Printing() && TempFilesClosedSoon();
+    };
     const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 1024, 1024}, bitmap); });
     EXPECT_EQ(filesAfterLastWork, 0u);
+    EXPECT_TRUE(closedBeforeRelease);
     // The page is drawn with the user's input held back, the job handed over with
     // every event handled, where a second document is refused.
     EXPECT_EQ(waits, (std::vector<WhileWorking>{WhileWorking::HoldUserInput, WhileWorking::HandleAllEvents}));

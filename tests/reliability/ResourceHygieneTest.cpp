@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #if KORVADEL_ASAN
 // From the sanitizer runtime (GCC installs no header declaring it): heap bytes in use.
@@ -68,10 +70,16 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
     window.SetFiles({files.begin(), files.begin() + 5});
     ASSERT_EQ(RunError(window, printer), std::nullopt);
 
-    const Usage before = Measure();
+    // A sent document's blocks are let go on a thread of their own, a moment later.
+    const auto settled = [&] {
+        for (int tries = 0; tries < 1000 && !temp.OpenFiles().empty(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Measure();
+    };
+    const Usage before = settled();
     window.SetFiles(files);
     ASSERT_EQ(RunError(window, printer), std::nullopt);
-    const Usage after = Measure();
+    const Usage after = settled();
 
     std::cout << "[ figures  ] descriptors " << before.descriptors << " -> " << after.descriptors << ", resident "
               << before.resident / 1024 << " -> " << after.resident / 1024 << " KiB";

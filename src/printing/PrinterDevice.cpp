@@ -2,6 +2,7 @@
 
 #include "CupsDestinations.h"
 #include "DeviceSettings.h"
+#include "LoginPrompt.h"
 #include "PrintableArea.h"
 
 #include <QPrinter>
@@ -45,8 +46,15 @@ QPrinter& PrinterDevice::Settings()
 int PrinterDevice::Resolution(const std::string& destination)
 {
     if (resolution_ == 0) {
+        // Asked as the window's thread talks to the scheduler, as a job is handed over.
+        const CupsClientSettings client = ThisThreadsCupsSettings();
         int dpi = 0;
-        runner_.Run([&] { dpi = DestinationResolution(destination); }, WhileWorking::HoldUserInput);
+        runner_.Run(
+            [&] {
+                AskLoginsThrough(runner_, client);
+                dpi = DestinationResolution(destination);
+            },
+            WhileWorking::HoldUserInput);
         Settings().setResolution(dpi);
         resolution_ = dpi;
     }

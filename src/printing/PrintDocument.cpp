@@ -57,12 +57,7 @@ PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner
 
 PrintDocument::~PrintDocument()
 {
-    RemoveFile();
-}
-
-void PrintDocument::RemoveFile() noexcept
-{
-    removal_->Remove();
+    removal_->Remove();  // also when a remover handed out is still kept
 }
 
 void PrintDocument::RemoveFileLater(WorkRunner& runner) noexcept
@@ -70,7 +65,7 @@ void PrintDocument::RemoveFileLater(WorkRunner& runner) noexcept
     // While a descriptor is open, removing the name frees nothing: the file system frees
     // the blocks (on some, discarding them on the device) when the last one is closed.
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    RemoveFile();
+    removal_->Remove();
     if (fd < 0)
         return;
     try {

@@ -25,18 +25,14 @@ public:
     PrintDocument& operator=(const PrintDocument&) = delete;
 
     PageCanvas& Canvas() { return *canvas_; }
-    // The PDF file's path, fixed while the object lives.
-    const std::string& Path() const { return path_; }
     // Ends the page and the document and returns the PDF file's path (valid until the
     // file is removed).
     std::string Finish();
 
-    // Removes the PDF file now, on the calling thread, once: a file of many megabytes can
-    // take the file system a while to free. The object removes it at its end otherwise.
-    void RemoveFile() noexcept;
     // Removes the PDF file's name now, once, and lets its blocks be freed by work started
     // through runner that nothing waits for (on the calling thread should no thread be
-    // had). For a file no longer written or read.
+    // had): a file of many megabytes can take the file system a while to free. For a
+    // file no longer written or read. The object removes the file at its end otherwise.
     void RemoveFileLater(WorkRunner& runner) noexcept;
     // The same removal, for another thread to call while the page is still written
     // through its open stream; valid as long as it is kept.

@@ -3,9 +3,7 @@
 #include "CupsPrinter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y)
 {
@@ -84,16 +82,6 @@ PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::func
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(TempFilesClosedSoon());
     return jobs.empty() ? PrivateCups::Job{} : jobs.back();
-}
-
-bool PrintSystemTest::TempFilesClosedSoon() const
-{
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (temp_.OpenFiles().empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 void PrintSystemTest::ExpectPlacement(const PrivateCups::Job& job, const QueueGeometry& queue, const Rect& rect,

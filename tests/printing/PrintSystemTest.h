@@ -67,9 +67,7 @@ protected:
     std::vector<PrivateCups::Job> NewJobs() const;
     // Files left in the temp folder Qt and the printer object use.
     std::vector<std::string> TempFiles() const { return temp_.TempFiles(); }
-    // True once no descriptor on a temp file is open, within a few seconds: the blocks
-    // of a sent document are let go on a thread of their own.
-    bool TempFilesClosedSoon() const;
+    bool TempFilesClosedSoon() const { return temp_.FilesClosedSoon(); }
     // Opens a document, lets draw fill the page, sends it; returns the one new job.
     PrivateCups::Job PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw);
 

@@ -11,10 +11,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #if KORVADEL_ASAN
 // From the sanitizer runtime (GCC installs no header declaring it): heap bytes in use.
@@ -72,8 +70,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
 
     // A sent document's blocks are let go on a thread of their own, a moment later.
     const auto settled = [&] {
-        for (int tries = 0; tries < 1000 && !temp.OpenFiles().empty(); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        temp.FilesClosedSoon();
         return Measure();
     };
     const Usage before = settled();

@@ -1,6 +1,8 @@
 #include "JobTempFolder.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 JobTempFolder::JobTempFolder(const std::filesystem::path& parent) : path_(parent / "tmp")
 {
@@ -32,4 +34,14 @@ std::vector<std::string> JobTempFolder::OpenFiles() const
             open.push_back(target.string());
     }
     return open;
+}
+
+bool JobTempFolder::FilesClosedSoon() const
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (OpenFiles().empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }

@@ -20,6 +20,9 @@ public:
     // The process's open descriptors on files in it, removed files included: what a
     // descriptor still holds is freed only when it is closed.
     std::vector<std::string> OpenFiles() const;
+    // True once no descriptor on a file in it is open, within ten seconds: a sent
+    // document's blocks are let go on a thread of their own, a moment later.
+    bool FilesClosedSoon() const;
 
 private:
     std::filesystem::path path_;

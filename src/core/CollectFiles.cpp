@@ -89,7 +89,9 @@ void CollectFiles(std::vector<std::string>& target, std::string folder, const st
         if (!MatchesMask(name, mask))
             continue;
         std::string path = folder + name;
-        if (IsDirectory(path))
+        // The entry's type, where the folder's file system tells it, spares a look at
+        // the file; a link is followed to what it points at.
+        if (entry->d_type == DT_DIR || (entry->d_type != DT_REG && IsDirectory(path)))
             continue;
         target.push_back(std::move(path));
     }

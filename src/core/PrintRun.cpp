@@ -143,6 +143,13 @@ int ProgressStep(int maximum, int checkedCount)
     return checkedCount > 0 ? static_cast<int>(static_cast<double>(maximum) / checkedCount) : 0;
 }
 
+std::string RunStoppedMessage(const PrintRunOutcome& outcome)
+{
+    return "Druckvorgang abgebrochen. " + std::to_string(outcome.sent) + " von " + std::to_string(outcome.checked)
+        + (outcome.checked == 1 ? " Datei " : " Dateien ") + (outcome.sent == 1 ? "wurde" : "wurden")
+        + " an den Drucker gesendet.";
+}
+
 void SelectPrinterByName(Printer& printer, const std::string& line)
 {
     const auto& names = printer.Printers();
@@ -151,14 +158,15 @@ void SelectPrinterByName(Printer& printer, const std::string& line)
     printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
 }
 
-void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner)
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner)
 {
-    PrintCheckedFiles(window, printer, runner, [](const std::string& fileName, TBitmap& bitmap) {
+    return PrintCheckedFiles(window, printer, runner, [](const std::string& fileName, TBitmap& bitmap) {
         LoadTiffBitmap(fileName, bitmap);
     });
 }
 
-void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode)
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
+                                  const TiffDecode& decode)
 {
     PrintRunProgress& progress = window.progress;
     progress.SetProgress(0);
@@ -172,11 +180,18 @@ void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunne
         checked += window.choices.Checked(i) ? 1 : 0;
     const int step = ProgressStep(progress.ProgressMax(), checked);
 
+    PrintRunOutcome outcome;
+    outcome.checked = checked;
     RunEnd end(progress);
     CheckedFilesRun run(window, printer, runner, decode, count);
     for (int i = 0; i < count; ++i) {
         if (!window.choices.Checked(i))
             continue;
+        if (window.events.StopRequested()) {
+            // What was made ahead goes with the run, its file with it.
+            outcome.stopped = true;
+            break;
+        }
         auto advance = [&] {
             progress.SetProgress(progress.Progress() + step);
             window.events.ProcessEvents();
@@ -187,6 +202,8 @@ void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunne
             advance();
             throw;
         }
+        ++outcome.sent;
         advance();
     }
+    return outcome;
 }

@@ -14,7 +14,21 @@ int ProgressStep(int maximum, int checkedCount);
 // Selects the printer whose name equals line ignoring case, or the default printer.
 void SelectPrinterByName(Printer& printer, const std::string& line);
 
+// How far a run that was not ended by a failure got.
+struct PrintRunOutcome {
+    int checked = 0;       // entries checked when the run began
+    int sent = 0;          // files handed to the printer
+    bool stopped = false;  // the user stopped it with checked files left to print
+};
+
+// What the window tells the user of a stopped run: "Druckvorgang abgebrochen. 12 von 60
+// Dateien wurden an den Drucker gesendet."
+std::string RunStoppedMessage(const PrintRunOutcome& outcome);
+
 // The run. The first failure ends it and passes on; entries before it are printed.
+// Before each checked file the run asks the window whether the user
+// asked to stop it; if so, it ends there: the pages handed over stay, a page made
+// ahead is dropped, no later file is decoded or sent.
 // Each file is decoded off the window's thread through runner, with the user's input
 // held back. While a page is handed over, the next checked file is decoded on another
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is
@@ -22,8 +36,9 @@ void SelectPrinterByName(Printer& printer, const std::string& line);
 // prepares documents, that page is drawn ahead too, and sent as drawn only if the
 // switches, the printer line and the printer's settings are still those it was drawn
 // with; otherwise it is dropped and the page made anew at its turn.
-void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner);
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner);
 // The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no
 // longer wanted may still run after the run has ended: decode must stay usable until
 // runner has joined its threads.
-void PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode);
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
+                                  const TiffDecode& decode);

@@ -27,11 +27,13 @@ public:
     virtual void SetBusy(bool busy) = 0;         // the wait cursor
 };
 
-// Lets the window handle the events waiting for it, once after each file.
+// Lets the window handle the events waiting for it, once after each file, and tells
+// whether the user has asked meanwhile (at any time since the run began) to stop it.
 class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual void ProcessEvents() = 0;
+    virtual bool StopRequested() = 0;
 };
 
 struct PrintRunWindow {

@@ -5,7 +5,17 @@
 
 #include <QApplication>
 
+#include <functional>
+#include <utility>
+
 class ApplicationEventPump : public EventPump {
 public:
+    // stopRequested tells whether the user has asked to stop the run.
+    explicit ApplicationEventPump(std::function<bool()> stopRequested) : stopRequested_(std::move(stopRequested)) {}
+
     void ProcessEvents() override { QApplication::processEvents(); }
+    bool StopRequested() override { return stopRequested_(); }
+
+private:
+    std::function<bool()> stopRequested_;
 };

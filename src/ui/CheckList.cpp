@@ -3,21 +3,39 @@
 #include "CheckListDelegate.h"
 #include "Exception.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 // Where an entry keeps its path's bytes.
 constexpr int PathRole = Qt::UserRole;
 // Letters typed closer together than this extend the text searched for.
 constexpr qint64 TypeAheadMilliseconds = 500;
+// Entries are selectable and, for assistive technology, checkable: it reads their marks.
+// Qt's own toggling never runs (the delegate takes no events; the list handles the
+// mouse and the keys itself).
+constexpr Qt::ItemFlags EntryFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
 }
 
 CheckList::CheckList(QWidget* parent)
     : QListWidget(parent)
 {
     setItemDelegate(new CheckListDelegate(this));
+    // Every entry is as high and as wide as the others, so laying out a long list costs
+    // nothing per entry.
+    setUniformItemSizes(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    checkAll_ = AddMarkAction(QStringLiteral("Alle markieren"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
+                              &CheckList::CheckAll);
+    uncheckAll_ = AddMarkAction(QStringLiteral("Keine markieren"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+                                &CheckList::UncheckAll);
+    invert_ = AddMarkAction(QStringLiteral("Markierung umkehren"), {}, &CheckList::InvertChecks);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,14 +83,158 @@ void CheckList::SetItemIndex(int index)
 
 void CheckList::AddPath(const std::string& path)
 {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    // Not user-checkable for Qt: the list toggles marks itself, so that Qt's own
-    // handling cannot toggle twice.
-    auto* entry = new QListWidgetItem(QString::fromUtf8(bytes));
-    entry->setData(PathRole, bytes);
-    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    entry->setCheckState(Qt::Unchecked);
-    addItem(entry);
+    AddPaths({path});
+}
+
+void CheckList::AddPaths(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(paths.size()));
+    int widest = textWidth_;
+    for (const std::string& path : paths) {
+        texts.push_back(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+        widest = std::max(widest, TextWidthOf(texts.back()));
+    }
+    // One insertion for all of them; their paths and marks are set before any view or
+    // assistive technology has seen the new entries, so that needs no notice per entry.
+    const int first = count();
+    insertItems(first, texts);
+    {
+        const QSignalBlocker quiet(model());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            QListWidgetItem* entry = item(first + static_cast<int>(i));
+            entry->setData(PathRole, QByteArray::fromStdString(paths[i]));
+            entry->setFlags(EntryFlags);
+            entry->setCheckState(Qt::Unchecked);
+        }
+    }
+    emit model()->dataChanged(model()->index(first, 0), model()->index(count() - 1, 0));
+    if (widest != textWidth_) {
+        textWidth_ = widest;
+        static_cast<CheckListDelegate*>(itemDelegate())->SetTextWidth(textWidth_);
+        scheduleDelayedItemsLayout();
+    }
+}
+
+int CheckList::TextWidthOf(const QString& text)
+{
+    // Fractional advances, summed and rounded once, as the text is laid out whole.
+    const QFontMetricsF metrics(font());
+    const auto advance = [&](QChar c) {
+        auto known = advances_.constFind(c.unicode());
+        if (known == advances_.constEnd())
+            known = advances_.insert(c.unicode(), metrics.horizontalAdvance(c));
+        return *known;
+    };
+    qreal width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            width += metrics.horizontalAdvance(text.mid(i, 2));
+            ++i;
+            continue;
+        }
+        width += advance(c);
+    }
+    // The blank after the text.
+    return qRound(width + advance(QLatin1Char(' ')));
+}
+
+void CheckList::MeasureAll()
+{
+    advances_.clear();
+    textWidth_ = 0;
+    for (int i = 0; i < count(); ++i)
+        textWidth_ = std::max(textWidth_, TextWidthOf(item(i)->text()));
+    static_cast<CheckListDelegate*>(itemDelegate())->SetTextWidth(textWidth_);
+    scheduleDelayedItemsLayout();
+}
+
+QAction* CheckList::AddMarkAction(const QString& text, const QList<QKeySequence>& keys, void (CheckList::*marks)())
+{
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    // Only while the list has the focus, and shown in the menu.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, marks);
+    addAction(action);
+    return action;
+}
+
+template <class Mark>
+void CheckList::SetAllMarks(Mark mark)
+{
+    if (count() == 0)
+        return;
+    {
+        const QSignalBlocker quiet(model());
+        for (int i = 0; i < count(); ++i) {
+            QListWidgetItem* entry = item(i);
+            entry->setCheckState(mark(entry->checkState() == Qt::Checked) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    // One notice for all entries: the view repaints them.
+    emit model()->dataChanged(model()->index(0, 0), model()->index(count() - 1, 0), {Qt::CheckStateRole});
+    // A screen reader speaks the entry it is on.
+    const QModelIndex current = currentIndex();
+    if (QAccessible::isActive() && current.isValid()) {
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleTableInterface* table = list->tableInterface()) {
+                if (QAccessibleInterface* cell = table->cellAt(current.row(), 0)) {
+                    QAccessible::State changed;
+                    changed.checked = true;
+                    QAccessibleStateChangeEvent event(cell, changed);
+                    QAccessible::updateAccessibility(&event);
+                }
+            }
+        }
+    }
+}
+
+void CheckList::CheckAll()
+{
+    SetAllMarks([](bool) { return true; });
+}
+
+void CheckList::UncheckAll()
+{
+    SetAllMarks([](bool) { return false; });
+}
+
+void CheckList::InvertChecks()
+{
+    SetAllMarks([](bool checked) { return !checked; });
+}
+
+void CheckList::ShowMarkMenu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Markierungen"));
+    menu.addActions(actions());
+    menu.exec(globalPos);
+}
+
+void CheckList::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        menuFromKeyboard_ = true;
+        // From the keyboard the menu opens at the current entry, not where the mouse is.
+        const QModelIndex current = currentIndex();
+        const QRect rect = current.isValid() ? visualRect(current) : QRect();
+        at = viewport()->mapToGlobal(rect.isValid() ? rect.bottomLeft() : QPoint(0, 0));
+    }
+    ShowMarkMenu(at);
+}
+
+void CheckList::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        MeasureAll();
 }
 
 void CheckList::Toggle(QListWidgetItem* entry)
@@ -125,6 +287,17 @@ void CheckList::TypeAhead(const QString& text)
 void CheckList::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    const bool menuShown = std::exchange(menuFromKeyboard_, false);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        if (!menuShown) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+            contextMenuEvent(&menu);
+            menuFromKeyboard_ = false;
+        }
+        return;
+    }
     if (key == Qt::Key_Space) {
         if (ItemIndex() >= 0)
             Toggle(item(ItemIndex()));

@@ -1,8 +1,12 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QHash>
 #include <QListWidget>
 
 #include <string>
+#include <vector>
+
+class QAction;
 
 // The file list: one entry per line with a check box, one selected entry at a time,
 // kept in the order added. Each entry holds a file's path as bytes, exactly as the file
@@ -17,6 +21,11 @@
 //   typed less than half a second apart) and Backspace (back to the first entry)
 //   always fire, even when the selection stays where it was.
 // Toggling the selected entry's mark with the space bar, and SetChecked, fire nothing.
+//
+// Marks of many entries at once: Ctrl+A ticks every entry, Ctrl+Shift+A unticks every
+// entry, and the context menu (right button, the Menu key, Shift+F10) offers both and
+// the inversion. They fire nothing and leave the selection and the scroll position
+// alone; assistive technology learns the new state of the current entry.
 // Counting, reading the shown text and clearing are QListWidget's own.
 class CheckList : public QListWidget {
     Q_OBJECT
@@ -35,6 +44,23 @@ public:
     void SetItemIndex(int index);
     // Appends an unchecked entry for the path with these bytes.
     void AddPath(const std::string& path);
+    // Appends an unchecked entry for each path, in order, as one insertion: a folder of
+    // twenty thousand files is listed in a few tens of milliseconds.
+    void AddPaths(const std::vector<std::string>& paths);
+
+    // The marks of every entry: all ticked, none ticked, or each one turned over.
+    void CheckAll();
+    void UncheckAll();
+    void InvertChecks();
+
+    // The context menu's entries: "Alle markieren", "Keine markieren",
+    // "Markierung umkehren".
+    QAction* CheckAllAction() const { return checkAll_; }
+    QAction* UncheckAllAction() const { return uncheckAll_; }
+    QAction* InvertAction() const { return invert_; }
+
+    // The width the entries' column needs for the widest text (every entry is that wide).
+    int TextWidth() const { return textWidth_; }
 
 signals:
     void Click();
@@ -50,12 +76,33 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QAction* AddMarkAction(const QString& text, const QList<QKeySequence>& keys, void (CheckList::*marks)());
+    // Sets every entry's mark to what mark gives for its current one, in one change.
+    template <class Mark>
+    void SetAllMarks(Mark mark);
+    void ShowMarkMenu(const QPoint& globalPos);
+    // Width of text as the delegate draws it, from the advances of its characters (kept
+    // per character): measuring every text whole would take a quarter of a second for
+    // twenty thousand entries. Kerning only ever makes the drawn text narrower.
+    int TextWidthOf(const QString& text);
+    void MeasureAll();
+
     QListWidgetItem* CheckedItem(int index) const;
     void Toggle(QListWidgetItem* entry);
     void TypeAhead(const QString& text);
 
     QString typed_;
     QElapsedTimer sinceLastLetter_;
+    QAction* checkAll_;
+    QAction* uncheckAll_;
+    QAction* invert_;
+    // The keyboard's Menu key brings a context menu event before its key press on some
+    // platforms and only the key press on others: one press opens one menu.
+    bool menuFromKeyboard_ = false;
+    int textWidth_ = 0;
+    QHash<char16_t, qreal> advances_;
 };

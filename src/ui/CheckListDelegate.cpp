@@ -42,8 +42,12 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QSize CheckListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize CheckListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    const QString text = index.data(Qt::DisplayRole).toString() + QLatin1Char(' ');
-    return {CheckWidth + 2 + option.fontMetrics.horizontalAdvance(text), ItemHeight};
+    return {CheckWidth + 2 + textWidth_, ItemHeight};
+}
+
+bool CheckListDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&)
+{
+    return false;
 }

@@ -16,14 +16,27 @@ namespace {
 constexpr const char* kUnknownError = "Unbekannter Fehler";
 }
 
-void ShowErrorBox(QWidget* parent, const std::string& message)
+namespace {
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
 {
     const QString title =
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString()));
-    QMessageBox box(QMessageBox::Critical, title, QString::fromStdString(ErrorBoxText(message)),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+}  // namespace
+
+void ShowErrorBox(QWidget* parent, const std::string& message)
+{
+    ShowBox(parent, QMessageBox::Critical, ErrorBoxText(message));
+}
+
+void ShowInformationBox(QWidget* parent, const std::string& message)
+{
+    ShowBox(parent, QMessageBox::Information, message);
 }
 
 void ShowCurrentException(QWidget* parent) noexcept

@@ -8,6 +8,10 @@ class QWidget;
 // stop, the application's title as caption. Modal; returns when it is closed.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
+// Shows an information box for message, as the error box but with the information
+// icon: the program telling how something ended, not a failure.
+void ShowInformationBox(QWidget* parent, const std::string& message);
+
 // Shows the exception being handled in the error box; to be called inside a catch.
 // The program's own exceptions show their text, a lack of memory and the system's
 // errors their German wording, anything else "Unbekannter Fehler".

@@ -6,6 +6,7 @@
 #include "CheckList.h"
 #include "CollectFiles.h"
 #include "ErrorBox.h"
+#include "FileNameOrder.h"
 #include "FolderDialog.h"
 #include "FormRunChoices.h"
 #include "FormRunProgress.h"
@@ -226,6 +227,7 @@ bool TForm1::Run(void (TForm1::*handler)())
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    closed_ = false;
     // The focus frame shows from the start, not only after the first Tab: a user
     // without a mouse sees where the space bar acts. (Qt clears the flag on showing.)
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -233,6 +235,13 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    // Escape stops the print run after the page going out. Held while a file is decoded
+    // or a page drawn, it comes when that is done, as every key does.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && runsGoing_ > 0) {
+        ++stopRequests_;
+        return;
+    }
     // Return and Enter press the focused button, as the space bar does; Qt's buttons
     // take them only in dialogs.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -246,6 +255,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A print run going on stops after the page going out, and the program ends then.
+    if (runsGoing_ > 0)
+        ++stopRequests_;
+    closed_ = true;
     // A settings file that cannot be written is reported, but never keeps the user
     // from closing the window.
     Run(&TForm1::FormClose);
@@ -259,10 +272,18 @@ void TForm1::Button1Click()
     Label1->setText(JvBrowseForFolderDialog1->Directory());
     JvCheckListBox1->clear();
     // The folder from the dialog is text; the file names stay the bytes the folder holds.
+    const std::string folder = QFile::encodeName(Label1->text() + QLatin1Char('/')).toStdString();
+    // Reading a folder of thousands of files takes a while, off the window's thread; the
+    // files are listed in name order, as a file manager shows them.
     std::vector<std::string> files;
-    CollectFiles(files, QFile::encodeName(Label1->text() + QLatin1Char('/')).toStdString(), "*.tif", false);
-    for (const std::string& file : files)
-        JvCheckListBox1->AddPath(file);
+    WaitCursor busy;
+    runner_.Run(
+        [&] {
+            CollectFiles(files, folder, "*.tif", false);
+            SortByFileName(files);
+        },
+        WhileWorking::HoldUserInput);
+    JvCheckListBox1->AddPaths(files);
 }
 
 void TForm1::JvCheckListBox1Click()
@@ -296,8 +317,16 @@ void TForm1::Button2Click()
 {
     FormRunChoices choices(*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2);
     FormRunProgress progress(*JvSpecialProgress1);
-    ApplicationEventPump events;
-    PrintCheckedFiles({choices, progress, events}, printer_, runner_);
+    const int stopsBefore = stopRequests_;
+    ApplicationEventPump events([this, stopsBefore] { return stopRequests_ != stopsBefore; });
+    struct Going {
+        int& runs;
+        explicit Going(int& r) : runs(r) { ++runs; }
+        ~Going() { --runs; }
+    } going(runsGoing_);
+    const PrintRunOutcome outcome = PrintCheckedFiles({choices, progress, events}, printer_, runner_);
+    if (outcome.stopped && !closed_)
+        ShowInformationBox(this, RunStoppedMessage(outcome));
 }
 
 void TForm1::Button3Click()

@@ -64,6 +64,14 @@ private:
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
+    // A print run (or several, one started inside another) is going on: Escape and
+    // closing the window stop it.
+    int runsGoing_ = 0;
+    // Asks of the user to stop the runs going on; a run stops when this has changed
+    // since it began.
+    int stopRequests_ = 0;
+    // The window was closed: a stopped run ends without a box.
+    bool closed_ = false;
     Printer& printer_;
     PrinterChoice& choice_;
     WorkRunner& runner_;  // decoding, drawing and sending wait here

@@ -488,3 +488,64 @@ TEST_F(PrintRun, PageDrawnAheadOfARunThatFailedIsNeverSent)
     ASSERT_EQ(printer.sent.size(), 2u);
     EXPECT_EQ(printer.sent[1].drawings.at(0).firstPixel, 0xFF0000FFu);
 }
+
+TEST_F(PrintRun, StopAskedWhileAPageGoesOutEndsTheRunBeforeTheNextFile)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x00FF00u), true},
+                      {Tiff("c.tif", 2, 2, 0x0000FFu), true}, {Tiff("d.tif", 2, 2, 0), true}};
+    LoggedDecode decode;
+    bool stop = false;
+    window.stopRequested = [&] { return stop; };
+    // Escape comes while the second page is handed over, with the third one made ahead.
+    printer.onEndDoc = [&] {
+        if (printer.sent.size() == 1) {
+            decode.WaitForDecodes(3);
+            stop = true;
+        }
+    };
+    PrintRunOutcome outcome;
+    ASSERT_EQ(FailureOf([&] {
+                  outcome = PrintCheckedFiles(window, printer, window.Runner(),
+                                              [&](const std::string& f, TBitmap& b) { decode(f, b); });
+              }).value_or(""),
+              "");
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.checked, 4);
+    EXPECT_EQ(outcome.sent, 2);
+    ASSERT_EQ(printer.sent.size(), 2u);
+    EXPECT_FALSE(printer.Printing());
+    // The third page was drawn ahead and dropped; the fourth file was never read.
+    EXPECT_EQ(printer.prepared, 2);
+    EXPECT_EQ(printer.preparedOpened, 1);
+    decode.WaitForDecodes(3);
+    EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif", "ahead c.tif"}));
+    // The run ends as every run ends.
+    EXPECT_EQ(window.progress, 100);
+    EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PrintRun, StopAskedAtTheLastFileOrNeverIsNoStop)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), false}};
+    bool stop = false;
+    window.stopRequested = [&] { return stop; };
+    printer.onEndDoc = [&] { stop = true; };
+    const PrintRunOutcome outcome = PrintCheckedFiles(window, printer, window.Runner());
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.sent, 1);
+    EXPECT_EQ(printer.sent.size(), 1u);
+}
+
+TEST(RunStoppedMessage, TellsHowManyOfTheCheckedFilesWereSent)
+{
+    const struct {
+        int sent, checked;
+        const char* text;
+    } rows[] = {
+        {12, 60, "Druckvorgang abgebrochen. 12 von 60 Dateien wurden an den Drucker gesendet."},
+        {1, 2, "Druckvorgang abgebrochen. 1 von 2 Dateien wurde an den Drucker gesendet."},
+        {0, 3, "Druckvorgang abgebrochen. 0 von 3 Dateien wurden an den Drucker gesendet."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RunStoppedMessage({row.checked, row.sent, true}), row.text);
+}

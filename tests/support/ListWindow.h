@@ -31,6 +31,8 @@ public:
     // files done so far.
     std::function<void(int filesDone)> onEvents;
     WorkRunner* runner = nullptr;  // long work; in place when null
+    // Whether the user asked to stop the run; never when null.
+    std::function<bool()> stopRequested;
 
     WorkRunner& Runner() { return runner ? *runner : InPlaceRunner(); }
 
@@ -70,6 +72,8 @@ public:
         if (onEvents)
             onEvents(filesDone_);
     }
+    bool StopRequested() override { return stopRequested && stopRequested(); }
+
 private:
     // The list's own error for a position past its end.
     ListEntry& At(int i)

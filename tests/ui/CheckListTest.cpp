@@ -1,9 +1,15 @@
 #include "CheckList.h"
 #include "Exception.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +175,101 @@ TEST_F(CheckListTest, BackspaceOnAnEmptyListClicksWithNothingSelected)
     QTest::keyClick(&list, Qt::Key_Backspace);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+
+class CheckListMarks : public CheckListTest {
+protected:
+    void SetUp() override
+    {
+        QStringList entries;
+        for (int i = 0; i < 60; ++i)
+            entries << QStringLiteral("scan%1.tif").arg(i);
+        Fill(entries);
+        list.activateWindow();
+        list.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        list.SetItemIndex(30);
+        list.SetChecked(3, true);
+        scroll = list.verticalScrollBar()->value();
+        clicks.clear();
+    }
+    std::vector<int> Ticked() const
+    {
+        std::vector<int> ticked;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.Checked(i))
+                ticked.push_back(i);
+        return ticked;
+    }
+    bool ReadAsChecked(int row)
+    {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list);
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 0);
+        return cell->state().checkable && cell->state().checked;
+    }
+    int scroll = 0;
+};
+
+TEST_F(CheckListMarks, CtrlATicksEveryEntryCtrlShiftAUnticksThemLeavingSelectionAndViewAlone)
+{
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Ticked().size(), 60u);
+    EXPECT_TRUE(ReadAsChecked(30) && ReadAsChecked(59));
+
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Ticked().empty());
+    EXPECT_FALSE(ReadAsChecked(30));
+
+    EXPECT_EQ(list.ItemIndex(), 30);
+    EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+TEST_F(CheckListMarks, ContextMenuOffersTheThreeWithTheirShortcutsFromMouseAndKeyboard)
+{
+    // The Menu key and Shift+F10 open it from the keyboard; the first entry ticks all.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        list.UncheckAll();
+        QStringList texts, keys;
+        bool opened = false;
+        QTimer::singleShot(0, &list, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                keys << (action->isShortcutVisibleInContextMenu() ? action->shortcut().toString() : QString());
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(&list, key, modifiers);
+        ASSERT_TRUE(opened) << key;
+        EXPECT_EQ(texts, (QStringList{"Alle markieren", "Keine markieren", "Markierung umkehren"}));
+        EXPECT_EQ(keys, (QStringList{"Ctrl+A", "Ctrl+Shift+A", ""}));
+        EXPECT_EQ(Ticked().size(), 60u);
+    }
+
+    // The mouse's menu: the third entry turns every mark over.
+    list.UncheckAll();
+    list.SetChecked(3, true);
+    QTimer::singleShot(0, &list, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->actions().at(2)->trigger();
+            menu->close();
+        }
+    });
+    const QPoint at = TextOf(5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &rightClick);
+    EXPECT_EQ(Ticked().size(), 59u);
+    EXPECT_FALSE(list.Checked(3));
+
+    EXPECT_EQ(list.ItemIndex(), 30);
+    EXPECT_TRUE(clicks.isEmpty());
 }
 
 }

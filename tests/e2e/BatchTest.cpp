@@ -1,0 +1,242 @@
+// Batches as scanners leave them: a folder listed and printed in name order, every
+// entry ticked at once, a long run stopped with Escape or by closing the window.
+#include "JobTempFolder.h"
+#include "PdfInspection.h"
+#include "PrintRun.h"
+#include "ProgramTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+// Calls action once, just after the run has handed over `files` files (the bar shows
+// that many steps), from the window's events, as something the user did then.
+class AfterFiles : public QObject {
+public:
+    AfterFiles(GradientProgressBar* bar, int position, std::function<void()> action)
+        : bar_(bar), position_(position), action_(std::move(action))
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && action_ && bar_->Position() >= position_ && bar_->Position() < 100)
+            QTimer::singleShot(0, bar_, std::exchange(action_, nullptr));
+        return false;
+    }
+
+private:
+    GradientProgressBar* bar_;
+    int position_;
+    std::function<void()> action_;
+};
+
+// A key pressed on the window as the desktop delivers it: queued, not sent at once.
+void PressKeyLater(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), QEvent::KeyPress, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), QEvent::KeyRelease, key, modifiers);
+}
+
+class Batches : public ProgramTest {
+protected:
+    // Writes the files into a folder of their own, in a shuffled order, chooses that
+    // folder in the window and returns its path. Each file's image is as wide as its
+    // place in names + 10, so a job tells which file it came from.
+    std::filesystem::path Folder(const std::vector<std::string>& names, std::uint32_t height = 2)
+    {
+        const auto dir = folder / "Scans";
+        std::filesystem::create_directory(dir);
+        std::vector<std::size_t> order(names.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::shuffle(order.begin(), order.end(), std::mt19937(3));
+        for (const std::size_t i : order) {
+            const auto width = static_cast<std::uint32_t>(10 + i);
+            std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+            std::mt19937 noise(static_cast<unsigned>(i));
+            for (auto& pixel : pixels)
+                pixel = noise() & 0xFFFFFF;
+            WriteRgbTiff(dir / names[i], width, height, pixels);
+        }
+        watcher.AnswerFolder(QString::fromStdString(dir.string()));
+        form->Button1->click();
+        return dir;
+    }
+    std::vector<std::string> ListedNames() const
+    {
+        std::vector<std::string> listed;
+        for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
+            listed.push_back(std::filesystem::path(form->JvCheckListBox1->Path(i)).filename().string());
+        return listed;
+    }
+    // The place in names of the file each job printed.
+    static std::vector<int> Printed(const std::vector<PrivateCups::Job>& jobs)
+    {
+        std::vector<int> printed;
+        for (const auto& job : jobs) {
+            const auto images = ListPdfImages(job.document);
+            printed.push_back(images.empty() ? -1 : images.front().width - 10);
+        }
+        return printed;
+    }
+    void FocusList()
+    {
+        form->activateWindow();
+        form->JvCheckListBox1->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    int Ticked() const
+    {
+        int ticked = 0;
+        for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
+            ticked += form->JvCheckListBox1->Checked(i) ? 1 : 0;
+        return ticked;
+    }
+    // Opens the list's menu with Shift+F10 and picks its entry at `row` with the keys.
+    void PickFromMenu(int row)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, form, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            for (int i = 0; i <= row; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(form->JvCheckListBox1, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(opened);
+    }
+};
+
+using BatchKeys = Batches;
+
+TEST_F(BatchKeys, FolderIsListedAndPrintedInNameOrder)
+{
+    Start();
+    const std::vector<std::string> names = {"a.tif",       "B.tif",       "scan1.tif",    "scan2.tif",  "Scan3.TIF",
+                                            "scan9.tif",   "scan10.tif",  "scan11.tif",   "scan20.tiff", "scan100.tif",
+                                            "Seite 2.tif", "Seite 12.tif", "zz.tif"};
+    Folder(names);
+    EXPECT_EQ(ListedNames(), names);
+
+    FocusList();
+    QTest::keyClick(form->JvCheckListBox1, Qt::Key_A, Qt::ControlModifier);
+    const auto jobs = Print();
+    std::vector<int> inOrder(names.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(Printed(jobs), inOrder);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(BatchKeys, EntriesTickedAllAtOnceByKeysAndMenuArePrinted)
+{
+    Start();
+    Folder({"1.tif", "2.tif", "3.tif"});
+    FocusList();
+
+    QTest::keyClick(form->JvCheckListBox1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Printed(Print()), (std::vector<int>{0, 1, 2}));
+    QTest::keyClick(form->JvCheckListBox1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Print().empty());
+
+    // "Alle markieren", "Keine markieren", "Markierung umkehren".
+    PickFromMenu(0);
+    EXPECT_EQ(Ticked(), 3);
+    PickFromMenu(1);
+    EXPECT_EQ(Ticked(), 0);
+    form->JvCheckListBox1->SetChecked(1, true);
+    PickFromMenu(2);
+    EXPECT_EQ(Printed(Print()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(form->JvCheckListBox1->ItemIndex(), -1);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(BatchKeys, EscapeStopsTheRunAfterThePageGoingOut)
+{
+    Start();
+    JobTempFolder temp(folder.Path());
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; ++i)
+        names.push_back("seite" + std::to_string(i) + ".tif");
+    Folder(names, 400);
+    form->JvCheckListBox1->CheckAll();
+
+    // The user presses Escape while the run goes (it has sent two files by then).
+    AfterFiles escape(form->JvSpecialProgress1, 2 * ProgressStep(100, 40), [&] { PressKeyLater(*form, Qt::Key_Escape); });
+    const auto jobs = Print();
+    ASSERT_GE(jobs.size(), 2u);
+    ASSERT_LT(jobs.size(), names.size());
+    const std::vector<int> printed = Printed(jobs);
+    for (std::size_t i = 0; i < printed.size(); ++i)
+        EXPECT_EQ(printed[i], static_cast<int>(i));
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{QString::fromStdString(RunStoppedMessage(
+                              {static_cast<int>(names.size()), static_cast<int>(jobs.size()), true}))}));
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Nothing more comes after the box, nothing of the dropped page is left.
+    QTest::qWait(1500);
+    EXPECT_EQ(cups.Jobs().size(), jobs.size());
+    EXPECT_TRUE(temp.FilesClosedSoon());
+    EXPECT_TRUE(temp.TempFiles().empty());
+    // The window answers, and Escape outside a run does nothing.
+    PressKeyLater(*form, Qt::Key_Escape);
+    FocusList();
+    QTest::keyClick(form->JvCheckListBox1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Ticked(), 0);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+using BatchClose = Batches;
+
+TEST_F(BatchClose, ClosingTheWindowInARunStopsItSavesTheSettingsAndEndsTheProgram)
+{
+    Start();
+    JobTempFolder temp(folder.Path());
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; ++i)
+        names.push_back("seite" + std::to_string(i) + ".tif");
+    Folder(names, 400);
+    form->JvCheckListBox1->CheckAll();
+    std::filesystem::remove(settingsPath);
+
+    std::size_t jobsAtClose = 0;
+    QElapsedTimer sinceClose;
+    AfterFiles close(form->JvSpecialProgress1, 2 * ProgressStep(100, 40), [&] {
+        jobsAtClose = cups.Jobs().size();
+        sinceClose.start();
+        form->close();
+    });
+    // As the program runs: the window's loop, which ends when its last window closes.
+    QTimer::singleShot(0, form->Button2, &QPushButton::click);
+    QTimer::singleShot(120000, [] { QCoreApplication::exit(1); });
+    ASSERT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(sinceClose.elapsed(), 10000);
+    EXPECT_GE(jobsAtClose, 2u);
+    EXPECT_LT(jobsAtClose, names.size());
+    QTest::qWait(1500);
+    EXPECT_EQ(cups.Jobs().size(), jobsAtClose);
+    EXPECT_NE(ReadFileText(settingsPath).find("[Printer]"), std::string::npos);
+    EXPECT_TRUE(BoxTexts().empty());
+    program.reset();
+    EXPECT_TRUE(temp.TempFiles().empty());
+}
+
+}  // namespace

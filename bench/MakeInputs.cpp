@@ -191,12 +191,36 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--small") {
+        // Small colour pages, a batch of many (400 x 300, LZW), each of its own content.
+        const int count = std::atoi(argv[2]);
+        for (int page = 1; page <= count; ++page) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/small-%03d.tif", page);
+            const std::string path = std::string(argv[3]) + name;
+            const auto tif = OpenForWriting(path, 400, 300, 3, 8, PHOTOMETRIC_RGB);
+            TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 32);
+            std::mt19937 random(std::uint32_t(page));
+            std::vector<std::uint8_t> row(400 * 3);
+            for (std::uint32_t y = 0; y < 300; ++y) {
+                for (std::uint32_t x = 0; x < 400; ++x) {
+                    std::uint8_t* out = &row[std::size_t(x) * 3];
+                    out[0] = std::uint8_t(x * 255 / 400);
+                    out[1] = std::uint8_t(y * 255 / 300);
+                    out[2] = std::uint8_t((page * 37 + random() % 16) & 0xFF);
+                }
+                TIFFWriteScanline(tif.get(), row.data(), y, 0);
+            }
+        }
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--large") {
         Write(argv[2], 12000, 12000, {"rgb-lzw", 3, 8, COMPRESSION_LZW, PHOTOMETRIC_RGB, false, true});
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --large PATH | --scans OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --large PATH | --scans OUTPUT_FOLDER | --small COUNT OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     const Kind kinds[] = {

@@ -13,6 +13,10 @@
 //        its drawing (layout, classifying, packing, compressing) and its hand-over;
 //        with SPOOL, the run's own spooled documents are then sent again, print-ready,
 //        one job each, to the last completed (what handing them over costs alone)
+//        The process's resident memory before the run and once all jobs completed.
+//   print_bench list REPS FOLDER                    the window's folder listing: from the
+//        folder dialog's OK to the full list standing (every entry in, laid out), and
+//        the window's longest silence meanwhile
 //   print_bench lpbatch QUEUE OUT FILE...           the same files through lp, to all
 //        completed, and the bytes delivered
 //   print_bench rss QUEUE FILE                      peak memory of one fitted print
@@ -23,6 +27,7 @@
 //        chosen for the page; wall and CPU times, compressed bytes
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
+#include "CheckList.h"
 #include "Cores.h"
 #include "CupsPrinter.h"
 #include "ForwardingPrinter.h"
@@ -33,9 +38,12 @@
 #include "PreviewPicture.h"
 #include "PreviewRect.h"
 #include "PrintRun.h"
+#include "TForm1.h"
 #include "TiffLoader.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -62,6 +70,22 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A figure of /proc/self/status ("VmRSS:", "VmHWM:"), in bytes.
+std::uint64_t StatusBytes(const std::string& wanted)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == wanted) {
+            std::uint64_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
 }
 
 // The window's silence as the desktop sees it: a timer due every millisecond on the
@@ -424,6 +448,7 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     printer.PrinterIndex();
     TimedPrinter timed(printer);
     const int before = HighestJobId();
+    const std::uint64_t rssBefore = StatusBytes("VmRSS:");
     SilenceProbe silence;
     silence.Start();
     const MachineTicks ticksBefore = ReadMachineTicks();
@@ -436,6 +461,7 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     const double gap = silence.Longest();
     const int last = HighestJobId();
     const auto done = WaitForCompletion(last);
+    const std::uint64_t rssAfter = StatusBytes("VmRSS:");
     // Per page: from the previous page's hand-over (or the click) to the page being
     // opened, which is mostly the wait for its decode; its drawing; its hand-over.
     std::string pages;
@@ -450,10 +476,11 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     const double resent = spool == "-" ? 0 : ResendAll(queue, spool, before + 1, last);
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
                 "\"longest_gap_ms\":%.1f,\"gap_ended_ms\":%.1f,\"cpu_ms\":%.1f,\"idle_share\":%.3f,"
-                "\"delivered\":%ju,\"resent_ms\":%.1f,\"pages\":[%s]}\n",
+                "\"delivered\":%ju,\"resent_ms\":%.1f,\"rss_before\":%ju,\"rss_after\":%ju,\"pages\":[%s]}\n",
                 files.size(), last - before, Ms(start, accepted), Ms(start, done), gap, silence.LongestEndedAt(), cpu,
                 IdleShare(ticksBefore, ticksAccepted),
-                DeliveredBytes(out, before + 1, last), resent, pages.c_str());
+                DeliveredBytes(out, before + 1, last), resent, static_cast<std::uintmax_t>(rssBefore),
+                static_cast<std::uintmax_t>(rssAfter), pages.c_str());
     return 0;
 }
 
@@ -477,20 +504,10 @@ int LpBatch(const std::string& queue, const std::string& out, const std::vector<
     return 0;
 }
 
-// Peak resident memory so far (VmHWM), in bytes.
+// Peak resident memory so far, in bytes.
 std::uint64_t PeakRss()
 {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            std::uint64_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
+    return StatusBytes("VmHWM:");
 }
 
 int Rss(const std::string& queue, const std::string& file)
@@ -593,11 +610,51 @@ int Pack(int reps, const std::vector<std::string>& files)
     return 0;
 }
 
+// The window chooses folder in its folder dialog, reps times: from the dialog's OK to
+// the list standing, and the window's longest silence from that OK.
+int List(int reps, const std::string& folder)
+{
+    OffWindowThread offThread;
+    CupsPrinter printer(offThread);
+    const std::string settings = std::filesystem::temp_directory_path() / "korvadel-bench-Settings.ini";
+    TForm1 form(printer, printer, offThread, settings);
+    form.show();
+    QCoreApplication::processEvents();
+    SilenceProbe silence;
+    Clock::time_point ok;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->setDirectory(QString::fromStdString(folder));
+        silence.Start();
+        ok = Clock::now();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    for (int rep = 0; rep < reps; ++rep) {
+        answer.start();
+        form.Button1->click();
+        // Laid out: the view lays out its entries in the first turn of the loop.
+        QCoreApplication::processEvents();
+        const auto stood = Clock::now();
+        const double gap = silence.Longest();
+        std::printf("{\"mode\":\"list\",\"entries\":%d,\"list_ms\":%.1f,\"longest_gap_ms\":%.1f}\n",
+                    form.JvCheckListBox1->count(), Ms(ok, stood), gap);
+        std::fflush(stdout);
+    }
+    form.close();
+    std::filesystem::remove(settings);
+    return 0;
+}
+
 int Usage(const char* self)
 {
     std::fprintf(stderr,
                  "usage: %s files QUEUE SPOOL OUT REPS FILE... | batch QUEUE SPOOL|- OUT FILE... | lpbatch QUEUE OUT FILE... |"
-                 " rss QUEUE FILE |"
+                 " rss QUEUE FILE | list REPS FOLDER |"
                  " preview REPS FILE | pack REPS FILE... | load FILE\n",
                  self);
     return 2;
@@ -619,7 +676,7 @@ int main(int argc, char** argv)
     if (mode == "pack" && argc >= 4)
         return Pack(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     try {
         if (mode == "files" && argc >= 7)
             return Files(argv[2], argv[3], argv[4], std::atoi(argv[5]), std::vector<std::string>(argv + 6, argv + argc));
@@ -627,6 +684,8 @@ int main(int argc, char** argv)
             return Batch(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
         if (mode == "lpbatch" && argc >= 5)
             return LpBatch(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (mode == "list" && argc == 4)
+            return List(std::atoi(argv[2]), argv[3]);
         if (mode == "rss" && argc == 4)
             return Rss(argv[2], argv[3]);
         if (mode == "preview" && argc == 4)

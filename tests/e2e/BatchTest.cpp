@@ -107,6 +107,16 @@ protected:
             ticked += form->JvCheckListBox1->Checked(i) ? 1 : 0;
         return ticked;
     }
+    // Forty pages of 400 rows listed in the window, every one ticked; their names.
+    std::vector<std::string> FortyTicked()
+    {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 40; ++i)
+            names.push_back("seite" + std::to_string(i) + ".tif");
+        Folder(names, 400);
+        form->JvCheckListBox1->CheckAll();
+        return names;
+    }
     // Opens the list's menu with Shift+F10 and picks its entry at `row` with the keys.
     void PickFromMenu(int row)
     {
@@ -172,11 +182,7 @@ TEST_F(BatchKeys, EscapeStopsTheRunAfterThePageGoingOut)
 {
     Start();
     JobTempFolder temp(folder.Path());
-    std::vector<std::string> names;
-    for (int i = 1; i <= 40; ++i)
-        names.push_back("seite" + std::to_string(i) + ".tif");
-    Folder(names, 400);
-    form->JvCheckListBox1->CheckAll();
+    const std::vector<std::string> names = FortyTicked();
 
     // The user presses Escape while the run goes (it has sent two files by then).
     AfterFiles escape(form->JvSpecialProgress1, 2 * ProgressStep(100, 40), [&] { PressKeyLater(*form, Qt::Key_Escape); });
@@ -210,11 +216,7 @@ TEST_F(BatchClose, ClosingTheWindowInARunStopsItSavesTheSettingsAndEndsTheProgra
 {
     Start();
     JobTempFolder temp(folder.Path());
-    std::vector<std::string> names;
-    for (int i = 1; i <= 40; ++i)
-        names.push_back("seite" + std::to_string(i) + ".tif");
-    Folder(names, 400);
-    form->JvCheckListBox1->CheckAll();
+    const std::vector<std::string> names = FortyTicked();
     std::filesystem::remove(settingsPath);
 
     std::size_t jobsAtClose = 0;

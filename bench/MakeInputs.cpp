@@ -201,7 +201,7 @@ int main(int argc, char** argv)
             const auto tif = OpenForWriting(path, 400, 300, 3, 8, PHOTOMETRIC_RGB);
             TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
             TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 32);
-            std::mt19937 random(std::uint32_t(page));
+            std::mt19937 random{static_cast<std::uint32_t>(page)};
             std::vector<std::uint8_t> row(400 * 3);
             for (std::uint32_t y = 0; y < 300; ++y) {
                 for (std::uint32_t x = 0; x < 400; ++x) {

@@ -70,8 +70,8 @@ bool MatchesMask(const std::string& name, const std::string& mask)
 {
     if (Glob(name, mask))
         return true;
-    // A mask for ".tif" also takes ".tiff", as the search on the program's first
-    // platform did through the files' short names.
+    // A mask for ".tif" also takes ".tiff": scanners and archives write both endings
+    // for the same files.
     return EndsWithIgnoringCase(mask, ".tif") && Glob(name, mask + 'f');
 }
 

@@ -93,8 +93,8 @@ void PredictRow(RowPredictor predictor, const std::uint8_t* __restrict row, cons
 // allocates nothing of its own: it works in the memory it is given, the output and
 // the level buffer, and stops short only when that does not do (or when it is handed
 // a state it cannot work with, which these fixed settings rule out). Such a stop is
-// reported as the platform's out-of-memory error, as every other failure of preparing
-// the image is.
+// reported as running out of memory ("Zu wenig Arbeitsspeicher"), as every other
+// failure of preparing the image is.
 class RowDeflater {
 public:
     // For runs of up to maxRows rows; predicting: with room for predicted rows.

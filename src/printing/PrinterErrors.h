@@ -1,6 +1,6 @@
 #pragma once
-// The printer object's messages, in the wording the user knows from the platform. Its
-// messages for running out of memory and for system errors are every layer's
+// The printer object's own messages, in German, word for word as the window shows them.
+// Its messages for running out of memory and for system errors are every layer's
 // (SystemMessage.h).
 
 inline constexpr const char* kPrinterIndexOutOfRange = "Druckerindex außerhalb des zulässigen Bereichs";

@@ -10,7 +10,7 @@
 // at the queue's own default resolution and within its own margins for the paper and
 // orientation set (see PrintableArea).
 //
-// Errors are Exception with the platform's German texts:
+// Errors are Exception with these German texts:
 //   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list
 //   "Zur Zeit ist kein Standard-Drucker gewählt"      no default printer (or not listed)
 //   "Systemfehler.  Code: %d.\n<text>"               the print system cannot answer the

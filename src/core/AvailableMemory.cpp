@@ -44,11 +44,37 @@ bool ReadNumber(const fs::path& file, std::uint64_t& value)
     return static_cast<bool>(in >> value);
 }
 
+// The value of the line "key value" of a cgroup's memory.stat; 0 without one.
+std::uint64_t StatValue(const fs::path& file, const char* key)
+{
+    std::ifstream in(file);
+    std::string name;
+    std::uint64_t value = 0;
+    while (in >> name >> value)
+        if (name == key)
+            return value;
+    return 0;
+}
+
+// What a cgroup's use holds of file pages the kernel takes back first when the group
+// needs room (the inactive file cache: files read once, such as the TIFFs printed).
+// Counting them as used would refuse pages that fit once the cache makes way.
+std::uint64_t Reclaimable(const fs::path& folder, bool v1)
+{
+    // v1's usage counts the groups below too; so does its total_ figure.
+    if (v1) {
+        const std::uint64_t total = StatValue(folder / "memory.stat", "total_inactive_file");
+        return total ? total : StatValue(folder / "memory.stat", "inactive_file");
+    }
+    return StatValue(folder / "memory.stat", "inactive_file");
+}
+
 // The smallest room under the limits of the cgroup at path (as /proc/self/cgroup
 // gives it, "/a/b") in the hierarchy mounted at top, and of each cgroup above it up to
-// the hierarchy's root. A level without a limit, or whose use cannot be read, leaves
-// no mark; so does a path outside the hierarchy.
-std::uint64_t RoomUpTo(fs::path top, const std::string& path, const char* limitName, const char* usageName)
+// the hierarchy's root, the reclaimable file cache counted as room. A level without a
+// limit, or whose use cannot be read, leaves no mark; so does a path outside the
+// hierarchy.
+std::uint64_t RoomUpTo(fs::path top, const std::string& path, const char* limitName, const char* usageName, bool v1)
 {
     const fs::path inside = fs::path(path).relative_path().lexically_normal();
     if (!inside.empty() && *inside.begin() == "..")
@@ -63,8 +89,10 @@ std::uint64_t RoomUpTo(fs::path top, const std::string& path, const char* limitN
     for (;;) {
         std::uint64_t limit = 0;
         std::uint64_t usage = 0;
-        if (ReadNumber(folder / limitName, limit) && limit < kNoLimitFrom && ReadNumber(folder / usageName, usage))
+        if (ReadNumber(folder / limitName, limit) && limit < kNoLimitFrom && ReadNumber(folder / usageName, usage)) {
+            usage -= std::min(usage, Reclaimable(folder, v1));
             room = std::min(room, limit > usage ? limit - usage : 0);
+        }
         if (folder == top || folder.parent_path() == folder)
             return room;
         folder = folder.parent_path();
@@ -98,10 +126,10 @@ std::uint64_t CgroupRoom(const fs::path& root)
         const std::string controllers = line.substr(first + 1, second - first - 1);
         const std::string path = line.substr(second + 1);
         if (id == "0" && controllers.empty())
-            room = std::min(room, RoomUpTo(root / "sys/fs/cgroup", path, "memory.max", "memory.current"));
+            room = std::min(room, RoomUpTo(root / "sys/fs/cgroup", path, "memory.max", "memory.current", false));
         else if (NamesMemory(controllers))
             room = std::min(room, RoomUpTo(root / "sys/fs/cgroup/memory", path, "memory.limit_in_bytes",
-                                           "memory.usage_in_bytes"));
+                                           "memory.usage_in_bytes", true));
     }
     return room;
 }

@@ -21,8 +21,8 @@ class PrintRunChoices;
 using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitmap)>;
 
 // One decode ahead at a time. Its bitmap is used only for the entry it was made for:
-// the same position and path, and the same file there (device, inode, size and
-// modification time as they were while it was read). A failure of it is never
+// the same position and path, and the same file there (device, inode, size,
+// modification and change time as they were while it was read). A failure of it is never
 // reported: the file is then decoded anew at its turn, as if nothing had been done
 // ahead. One no longer wanted is left to finish on its own, nobody waiting for it.
 //

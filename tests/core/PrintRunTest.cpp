@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -260,6 +263,21 @@ TEST_F(PrintRun, DecodeAheadIsDroppedWhenItsEntryChanged)
          {"a.tif", "ahead b.tif", "other.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
         // The same entry, but no longer the file that was read.
         {"file rewritten", [&](ListWindow&, const std::string&) { Tiff("b.tif", 3, 2, 0x00FF00u); },
+         {"a.tif", "ahead b.tif", "b.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
+        // Rewritten in place to the same size, its modification time put back as
+        // cp -p or touch -r do: only the change time tells.
+        {"file rewritten, time put back", [&](ListWindow&, const std::string&) {
+             const auto b = dir / "b.tif";
+             struct stat before {};
+             ASSERT_EQ(::stat(b.c_str(), &before), 0);
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later tick of the clock
+             const auto green = ReadFileBytes(Tiff("green.tif", 2, 2, 0x00FF00u));
+             ASSERT_EQ(green.size(), std::uintmax_t(before.st_size));
+             std::ofstream(b, std::ios::binary | std::ios::in | std::ios::out)
+                 .write(reinterpret_cast<const char*>(green.data()), std::streamsize(green.size()));
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, b.c_str(), times, 0), 0);
+         },
          {"a.tif", "ahead b.tif", "b.tif"}, {0xFFFF0000u, 0xFF00FF00u}},
         {"file replaced", [&](ListWindow&, const std::string& o) {
              std::filesystem::copy_file(o, dir / "new.tif", std::filesystem::copy_options::overwrite_existing);

@@ -2,6 +2,7 @@
 // kills a process that touches more than its group may hold, whatever the machine has
 // free. An image or a page that does not fit must be refused with the program's own
 // message before that. Each case runs in a child moved into a group of its own.
+#include "AvailableMemory.h"
 #include "Bounded.h"
 #include "Exception.h"
 #include "MemoryCgroup.h"
@@ -9,8 +10,10 @@
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +134,43 @@ TEST_P(MemoryLimit, PrintThatDoesNotFitTheGroupIsRefused)
     EXPECT_EQ(large.report, "exception: Zu wenig Arbeitsspeicher") << large.Describe();
     const BoundedOutcome small = check(10'000, 1'000);
     EXPECT_EQ(small.report, "fits") << small.Describe();
+}
+
+// A group whose use is mostly files read once (the TIFFs of a batch) still has that
+// room for a page: the kernel gives the cache back as soon as the page needs it.
+TEST_P(MemoryLimit, FileCacheReadOnceCountsAsRoom)
+{
+    const MemoryCgroup group(GetParam(), 128 * MiB);
+    if (!group.Unavailable().empty())
+        GTEST_SKIP() << group.Unavailable();
+    // Written out here, outside the group, and dropped from the cache: the child's
+    // reading charges its pages to the group.
+    TempFolder folder;
+    const fs::path big = folder / "scans.bin";
+    {
+        std::FILE* out = std::fopen(big.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::vector<char> block(MiB, 'x');
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), out), block.size());
+        ASSERT_EQ(std::fflush(out), 0);
+        ASSERT_EQ(::fsync(fileno(out)), 0);
+        ASSERT_EQ(::posix_fadvise(fileno(out), 0, 0, POSIX_FADV_DONTNEED), 0);
+        std::fclose(out);
+    }
+    const BoundedOutcome outcome = RunLimited(group, [&] {
+        std::FILE* in = std::fopen(big.c_str(), "rb");
+        if (!in)
+            return std::string("cannot read");
+        std::vector<char> block(MiB);
+        while (std::fread(block.data(), 1, block.size(), in) == block.size()) {
+        }
+        std::fclose(in);
+        return std::to_string(AvailableMemoryBytes() / MiB);
+    });
+    ASSERT_TRUE(outcome.Returned()) << outcome.Describe();
+    // The group is full of that cache; the child's own memory is a few MiB.
+    EXPECT_GE(std::stoull(outcome.report), 64u) << outcome.Describe() << " peak " << group.Peak();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cgroup, MemoryLimit, ::testing::Values(CgroupVersion::V1, CgroupVersion::V2),

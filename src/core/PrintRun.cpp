@@ -55,8 +55,8 @@ class CheckedFilesRun {
 public:
     CheckedFilesRun(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode,
                     int count)
-        : choices_(window.choices), printer_(printer), runner_(runner), decode_(decode), ahead_(runner, decode),
-          count_(count)
+        : choices_(window.choices), printer_(printer), selection_(printer), runner_(runner), decode_(decode),
+          ahead_(runner, decode), count_(count)
     {
     }
 
@@ -71,7 +71,7 @@ public:
         if (drawn) {
             const PageChoices now = ReadPageChoices(choices_);
             if (now.SamePageAs(drawnFor)) {
-                SelectPrinterByName(printer_, now.printerLine);
+                selection_.Select(now.printerLine);
                 if (printer_.BeginPrepared(std::move(drawn))) {
                     SendOpenDocument(index);
                     return;
@@ -82,7 +82,7 @@ public:
         }
         if (!decoded)
             DecodeAtTurn(runner_, decode_, ahead_, fileName, bitmap);
-        SelectPrinterByName(printer_, choices_.PrinterLine());
+        selection_.Select(choices_.PrinterLine());
         try {
             DrawAtTurn(bitmap);
         } catch (...) {
@@ -128,6 +128,7 @@ private:
 
     PrintRunChoices& choices_;
     Printer& printer_;
+    RunPrinterSelection selection_;
     WorkRunner& runner_;
     const TiffDecode& decode_;
     // Whatever is still decoded ahead when the run ends, however it ends, is left to
@@ -150,12 +151,33 @@ std::string RunStoppedMessage(const PrintRunOutcome& outcome)
         + " an den Drucker gesendet.";
 }
 
-void SelectPrinterByName(Printer& printer, const std::string& line)
+namespace {
+
+// The place of the first printer named line ignoring case; -1 when none is.
+int ListedPrinter(Printer& printer, const std::string& line)
 {
     const auto& names = printer.Printers();
     const auto found = std::find_if(names.begin(), names.end(),
                                     [&](const std::string& name) { return EqualIgnoringCase(name, line); });
-    printer.SetPrinterIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+}  // namespace
+
+void RunPrinterSelection::Select(const std::string& line)
+{
+    const int listed = ListedPrinter(printer_, line);
+    if (listed >= 0) {
+        printer_.SetPrinterIndex(listed);
+        return;
+    }
+    if (defaultFor_ == line && defaultIndex_ >= 0) {
+        printer_.SetPrinterIndex(defaultIndex_);
+        return;
+    }
+    printer_.SetPrinterIndex(-1);
+    defaultFor_ = line;
+    defaultIndex_ = printer_.PrinterIndex();
 }
 
 PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner)

@@ -6,13 +6,27 @@
 #include "Printer.h"
 #include "WorkRunner.h"
 
+#include <optional>
 #include <string>
 
 // Step of the progress bar per file: maximum / count in floating point, truncated.
 int ProgressStep(int maximum, int checkedCount);
 
-// Selects the printer whose name equals line ignoring case, or the default printer.
-void SelectPrinterByName(Printer& printer, const std::string& line);
+// The printer of the printer line, selected for each page of one run: the first
+// printer whose name equals the line ignoring case, or the default printer. A line that
+// names no listed printer selects the default printer once (asking the print system
+// which it is, and reading its settings); later pages with the same line go to that
+// same printer without asking again.
+class RunPrinterSelection {
+public:
+    explicit RunPrinterSelection(Printer& printer) : printer_(printer) {}
+    void Select(const std::string& line);
+
+private:
+    Printer& printer_;
+    std::optional<std::string> defaultFor_;  // the line the default printer was selected for
+    int defaultIndex_ = -1;                  // and its place in the list
+};
 
 // How far a run that was not ended by a failure got.
 struct PrintRunOutcome {

@@ -170,15 +170,29 @@ TEST_F(PrintRun, ListRefilledWithFewerEntriesEndsWithTheListError)
     EXPECT_EQ(window.progress, 100);
 }
 
-TEST_F(PrintRun, EmptyOrUnknownPrinterLinePrintsToTheDefault)
+TEST_F(PrintRun, EmptyOrUnknownPrinterLinePrintsToTheDefaultAskedOncePerRun)
 {
-    window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), true}, {Tiff("c.tif", 2, 2, 0), true}};
     for (const char* line : {"", "Removed"}) {
+        SCOPED_TRACE(line);
         printer.SetPrinterIndex(0);
+        printer.defaultSelections = 0;
         window.printerLine = line;
         EXPECT_EQ(RunError(), "");
-        EXPECT_EQ(printer.sent.back().printer, "Beta");
+        for (std::size_t i = printer.sent.size() - 3; i < printer.sent.size(); ++i)
+            EXPECT_EQ(printer.sent[i].printer, "Beta");
+        EXPECT_EQ(printer.defaultSelections, 1);
     }
+    // A line changed during the run to a listed printer and back: that printer, then
+    // the default found before.
+    printer.defaultSelections = 0;
+    window.printerLine = "";
+    window.onEvents = [&, files = 0](int) mutable { window.printerLine = ++files == 1 ? "Gamma" : ""; };
+    EXPECT_EQ(RunError(), "");
+    EXPECT_EQ(printer.sent[printer.sent.size() - 3].printer, "Beta");
+    EXPECT_EQ(printer.sent[printer.sent.size() - 2].printer, "Gamma");
+    EXPECT_EQ(printer.sent.back().printer, "Beta");
+    EXPECT_EQ(printer.defaultSelections, 1);
 }
 
 namespace {

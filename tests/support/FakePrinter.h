@@ -39,6 +39,7 @@ public:
     std::function<void()> onDrawAhead;
     int prepared = 0;         // documents prepared
     int preparedOpened = 0;   // of them opened as drawn
+    int defaultSelections = 0;  // SetPrinterIndex(-1) calls
 
     const std::vector<std::string>& Printers() override { return names; }
     int PrinterIndex() override
@@ -51,8 +52,10 @@ public:
     {
         if (printing_)
             throw Exception("Druckvorgang läuft");
-        if (index == -1)
+        if (index == -1) {
+            ++defaultSelections;
             return SelectDefault();
+        }
         if (index < 0 || index >= static_cast<int>(names.size()))
             throw Exception("Druckerindex außerhalb des zulässigen Bereichs");
         current_ = index;

@@ -8,6 +8,10 @@
 #include <cups/cups.h>
 
 #include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,30 +33,135 @@ void TakeOn(const CupsClientSettings& settings)
         cupsSetUser(settings.user.c_str());
 }
 
-const char* AskOnWindowThread(const char* prompt, http_t* http, const char* method, const char* resource,
-                              void* runner)
+// Logins given in this session, by server and user name: asked once, they serve every
+// later request to that server as that user, on whichever thread. Kept in this
+// process's memory only, never written anywhere; a password the server refuses is
+// dropped.
+class SessionLogins {
+public:
+    std::optional<std::string> Find(const std::string& server, const std::string& user)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = passwords_.find({server, user});
+        if (found == passwords_.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void Keep(const std::string& server, const std::string& user, std::string password)
+    {
+        const std::lock_guard lock(mutex_);
+        passwords_[{server, user}] = std::move(password);
+    }
+    void Drop(const std::string& server, const std::string& user, const std::string& refused)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = passwords_.find({server, user});
+        if (found != passwords_.end() && found->second == refused)
+            passwords_.erase(found);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, std::string> passwords_;
+};
+
+SessionLogins& Logins()
 {
-    bool given = false;
-    std::string password;
+    static SessionLogins logins;
+    return logins;
+}
+
+// The server as this thread reaches it, "host:port" or a socket's path.
+std::string ThisThreadsServer()
+{
+    const CupsClientSettings settings = ThisThreadsCupsSettings();
+    return settings.server.starts_with('/') ? settings.server : settings.server + ":" + std::to_string(settings.port);
+}
+
+struct Login {
     std::string user;
-    // The window thread's own callback (Qt's dialog) answers, and sets the name typed
-    // there on that thread: the retry on this thread must go with that name, which
-    // libcups puts beside the password once this returns. Meanwhile this thread waits,
-    // so the connection it passes is not in use.
-    std::promise<void> answered;
-    static_cast<WorkRunner*>(runner)->AfterHeldInput([&] {
-        const char* answer = cupsGetPassword2(prompt, http, method, resource);
-        given = answer != nullptr;
-        password = given ? answer : "";
-        user = cupsUser();
-        answered.set_value();
-    });
-    answered.get_future().wait();
-    cupsSetUser(user.c_str());
+    std::string password;
+};
+
+// The window thread's answer, handed back to the waiting thread however the question
+// ends there: answered, failed (a copy that could not be made), or dropped before it
+// ran (the program ending). The waiting thread gets nothing in the last two cases.
+class LoginReply {
+public:
+    explicit LoginReply(std::promise<std::optional<Login>>& promise) : promise_(promise) {}
+    ~LoginReply()
+    {
+        try {
+            promise_.set_value(std::move(login_));
+        } catch (...) {
+        }
+    }
+    LoginReply(const LoginReply&) = delete;
+    LoginReply& operator=(const LoginReply&) = delete;
+    void Set(Login login) { login_ = std::move(login); }
+
+private:
+    std::promise<std::optional<Login>>& promise_;
+    std::optional<Login> login_;
+};
+
+// Asks on the window's thread, through the window thread's own callback (Qt's dialog),
+// which also sets the name typed there on that thread; waits for the answer.
+std::optional<Login> AskOnWindowThread(WorkRunner& runner, const char* prompt, http_t* http, const char* method,
+                                       const char* resource)
+{
+    // Meanwhile this thread waits, so the connection passed is not in use.
+    std::promise<std::optional<Login>> promise;
+    std::future<std::optional<Login>> answer = promise.get_future();
+    {
+        auto reply = std::make_shared<LoginReply>(promise);
+        runner.AfterHeldInput([reply, prompt, http, method, resource] {
+            const char* password = cupsGetPassword2(prompt, http, method, resource);
+            if (password)
+                reply->Set({cupsUser(), password});
+        });
+    }
+    return answer.get();
+}
+
+// libcups' question for a password on a work thread: the login kept for this server
+// and user when there is one and the server has not refused it on this connection yet,
+// otherwise the user's answer on the window's thread, kept for later. Nothing thrown
+// leaves: a failure counts as a cancelled login.
+const char* AnswerLogin(const char* prompt, http_t* http, const char* method, const char* resource,
+                        void* runner) noexcept
+{
     // libcups copies the text before it asks again on this thread.
     static thread_local std::string kept;
-    kept = std::move(password);
-    return given ? kept.c_str() : nullptr;
+    // The connection the kept login was last given for: asked again for it, the
+    // server refused that login.
+    static thread_local std::optional<const http_t*> givenKeptFor;
+    try {
+        const std::string server = ThisThreadsServer();
+        const std::string user = cupsUser();
+        if (std::optional<std::string> known = Logins().Find(server, user)) {
+            if (givenKeptFor != http) {
+                givenKeptFor = http;
+                kept = std::move(*known);
+                return kept.c_str();
+            }
+            Logins().Drop(server, user, *known);
+        }
+        givenKeptFor.reset();
+        std::optional<Login> login = AskOnWindowThread(*static_cast<WorkRunner*>(runner), prompt, http, method,
+                                                       resource);
+        if (!login)
+            return nullptr;
+        // The retry goes with the name typed there, which libcups puts beside the
+        // password once this returns.
+        cupsSetUser(login->user.c_str());
+        Logins().Keep(server, login->user, login->password);
+        givenKeptFor = http;
+        kept = std::move(login->password);
+        return kept.c_str();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -68,5 +177,5 @@ void AskLoginsThrough(WorkRunner& runner, const CupsClientSettings& settings)
     if (!application || QThread::currentThread() == application->thread())
         return;
     TakeOn(settings);
-    cupsSetPasswordCB2(AskOnWindowThread, &runner);
+    cupsSetPasswordCB2(AnswerLogin, &runner);
 }

@@ -21,8 +21,12 @@ struct CupsClientSettings {
 CupsClientSettings ThisThreadsCupsSettings();
 
 // Makes the calling thread, one of runner's work threads, talk to the scheduler with
-// settings (the window thread's), and ask every login libcups needs on it on the
-// window's thread through runner.AfterHeldInput: Qt's dialog asks there once no stretch
-// of work begun meanwhile holds the user's input, and the retry goes with the user name
-// logged in there. Does nothing on the application's main thread.
+// settings (the window thread's), and answer every login libcups needs on it:
+// - with the login given before in this session for that server and user name, kept
+//   in the process's memory only, unless the server has just refused it;
+// - otherwise on the window's thread through runner.AfterHeldInput: Qt's dialog asks
+//   there once no stretch of work begun meanwhile holds the user's input; the answer is
+//   kept for later, and the retry goes with the user name logged in there.
+// A question the window's thread never answers (dropped, or failed there) counts as a
+// cancelled login. Does nothing on the application's main thread.
 void AskLoginsThrough(WorkRunner& runner, const CupsClientSettings& settings);

@@ -113,13 +113,17 @@ protected:
     }
 
     // Ticks one new image alone and presses "Drucken"; returns the jobs that arrived.
-    std::vector<PrivateCups::Job> PrintOneFile(const std::string& name)
+    std::vector<PrivateCups::Job> PrintOneFile(const std::string& name) { return PrintFiles({name}); }
+    // The same with new images of these names, all ticked.
+    std::vector<PrivateCups::Job> PrintFiles(const std::vector<std::string>& names)
     {
-        const auto path = folder_ / name;
-        WriteRgbTiff(path, 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF0000));
         form_->JvCheckListBox1->clear();
-        form_->JvCheckListBox1->AddPath(path.string());
-        form_->JvCheckListBox1->SetChecked(0, true);
+        for (const std::string& name : names) {
+            const auto path = folder_ / name;
+            WriteRgbTiff(path, 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF0000));
+            form_->JvCheckListBox1->AddPath(path.string());
+        }
+        form_->JvCheckListBox1->CheckAll();
         const std::size_t before = cups_->Jobs().size();
         form_->Button2->click();
         auto jobs = cups_->Jobs();
@@ -195,6 +199,47 @@ TEST_F(LoginTest, LaterJobsGoWithTheNameLoggedInWith)
     EXPECT_EQ(jobs[0].attributes.at("job-originating-user-name"), kUser);
     ExpectPjlUser(jobs[0], kUser);
     EXPECT_EQ(watcher_.Logins().size(), 1u);
+}
+
+// The name and password given once serve every later job to that server, each on a
+// connection of its own: one login for a run of three, none for the next run.
+TEST_F(LoginTest, OneLoginServesEveryJobOfTheSession)
+{
+    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    const auto jobs = PrintFiles({"a.tif", "b.tif", "c.tif"});
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{});
+    ASSERT_EQ(jobs.size(), 3u);
+    for (const auto& job : jobs) {
+        EXPECT_TRUE(Taken(job)) << job.state;
+        EXPECT_EQ(job.attributes.at("job-originating-user-name"), kUser);
+    }
+    EXPECT_EQ(watcher_.Logins().size(), 1u);
+
+    EXPECT_EQ(PrintFiles({"d.tif", "e.tif"}).size(), 2u);
+    EXPECT_EQ(watcher_.Logins().size(), 1u);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{});
+}
+
+TEST_F(LoginTest, ARefusedPasswordIsAskedForAgainAndTheRightOnePrints)
+{
+    const QString user = QString::fromUtf8(kUser);
+    watcher_.AnswerLoginsInTurn({{user, QStringLiteral("falsch")}, {user, QString::fromStdString(password_)}});
+    const auto jobs = PrintFiles({"a.tif", "b.tif"});
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{});
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const auto& job : jobs)
+        EXPECT_TRUE(Taken(job)) << job.state;
+    EXPECT_EQ(watcher_.Logins().size(), 2u);
+}
+
+TEST_F(LoginTest, ACancelledLoginEndsTheRunWithTheSchedulersMessageAndNoJob)
+{
+    const auto jobs = PrintFiles({"a.tif", "b.tif"});
+    EXPECT_EQ(watcher_.Logins().size(), 1u);
+    for (const auto& job : jobs)
+        EXPECT_FALSE(Taken(job)) << job.state;
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_FALSE(BoxTexts()[0].isEmpty());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,84 @@ TEST(LoginPrompt, AThreadOfItsOwnStartsWithTheMainThreadsUserServerAndEncryption
         }
         EXPECT_EQ(threadEncryption, other) << server.set;
     }
+}
+
+int loginsAsked = 0;
+
+const char* CountedLogin(const char*, http_t*, const char*, const char*, void*)
+{
+    ++loginsAsked;
+    cupsSetUser("korvadel-zweit");
+    return "richtig";
+}
+
+// Asks for a password on a thread of its own, for the connection http, as libcups
+// does when a server wants a login: once, or twice when the server refused the first.
+std::vector<std::string> AskOnNewThread(http_t* http, int times)
+{
+    std::vector<std::string> answers;
+    OnThreadOfItsOwn([&] {
+        cupsSetUser("korvadel-zweit");
+        for (int i = 0; i < times; ++i) {
+            const char* password = cupsGetPassword2("Passwort?", http, "POST", "/printers/lp");
+            answers.push_back(password ? password : "(abgebrochen)");
+        }
+    });
+    return answers;
+}
+
+// One login for the session: later threads with connections of their own get it
+// without asking; a connection the server refused it on asks again.
+TEST(LoginPrompt, ALoginIsAskedOnceAndAskedAgainOnlyWhenRefused)
+{
+    cupsSetPasswordCB2(CountedLogin, nullptr);
+    cupsSetServer("127.0.0.1:8632");  // a server no other test logs in to
+    int first = 0, second = 0, third = 0;
+    EXPECT_EQ(AskOnNewThread(reinterpret_cast<http_t*>(&first), 1), std::vector<std::string>{"richtig"});
+    EXPECT_EQ(loginsAsked, 1);
+    EXPECT_EQ(AskOnNewThread(reinterpret_cast<http_t*>(&second), 1), std::vector<std::string>{"richtig"});
+    EXPECT_EQ(loginsAsked, 1);
+    EXPECT_EQ(AskOnNewThread(reinterpret_cast<http_t*>(&third), 2), (std::vector<std::string>{"richtig", "richtig"}));
+    EXPECT_EQ(loginsAsked, 2);
+    cupsSetPasswordCB2(nullptr, nullptr);
+    cupsSetServer(nullptr);
+    cupsSetUser(nullptr);
+}
+
+// A window whose thread never answers: the question is dropped, or cannot even be
+// queued.
+class UnansweringRunner : public WaitingRunner {
+public:
+    bool failToQueue = false;
+    void AfterHeldInput(std::function<void()> action) override
+    {
+        if (std::this_thread::get_id() == window_)
+            return action();
+        if (failToQueue)
+            throw std::bad_alloc();
+    }
+
+private:
+    const std::thread::id window_ = std::this_thread::get_id();
+};
+
+TEST(LoginPrompt, AQuestionTheWindowNeverAnswersCountsAsCancelled)
+{
+    cupsSetServer("127.0.0.1:8633");
+    for (const bool failToQueue : {false, true}) {
+        UnansweringRunner window;
+        window.failToQueue = failToQueue;
+        const CupsClientSettings settings = ThisThreadsCupsSettings();
+        const char* answer = "";
+        window.Run(
+            [&] {
+                AskLoginsThrough(window, settings);
+                answer = cupsGetPassword2("Passwort?", nullptr, "POST", "/printers/lp");
+            },
+            WhileWorking::HandleAllEvents);
+        EXPECT_EQ(answer, nullptr) << failToQueue;
+    }
+    cupsSetServer(nullptr);
 }
 
 }  // namespace

@@ -81,8 +81,13 @@ public:
     // a user who tries that often; any others are cancelled.
     void AnswerLogins(QString user, QString password, int times)
     {
-        login_ = std::pair{std::move(user), std::move(password)};
-        loginsLeft_ = times;
+        logins_answers_.assign(std::size_t(times), std::pair{std::move(user), std::move(password)});
+    }
+    // Each login dialog takes the next of these (user name, password); once they are
+    // used up, the dialog is cancelled.
+    void AnswerLoginsInTurn(std::vector<std::pair<QString, QString>> answers)
+    {
+        logins_answers_.assign(answers.begin(), answers.end());
     }
     const std::vector<SeenLogin>& Logins() const { return logins_; }
 
@@ -138,13 +143,14 @@ private:
                 if (field != password)
                     user = field;
             logins_.push_back({user ? user->text() : QString()});
-            if (!login_ || !user || loginsLeft_ <= 0) {
+            if (logins_answers_.empty() || !user) {
                 modal->close();
                 return;
             }
-            --loginsLeft_;
-            user->setText(login_->first);
-            password->setText(login_->second);
+            const auto [name, secret] = logins_answers_.front();
+            logins_answers_.pop_front();
+            user->setText(name);
+            password->setText(secret);
             static_cast<QDialog*>(modal)->accept();
         } else if (IsPrintProperties(modal)) {
             // Opened by ChooseLandscape, which answers it itself.
@@ -189,7 +195,6 @@ private:
     std::vector<QString> printDialogs_;
     std::vector<SeenBox> boxes_;
     std::vector<SeenFolderDialog> folderDialogs_;
-    std::optional<std::pair<QString, QString>> login_;  // user name, password
-    int loginsLeft_ = 0;
+    std::deque<std::pair<QString, QString>> logins_answers_;  // user name, password
     std::vector<SeenLogin> logins_;
 };

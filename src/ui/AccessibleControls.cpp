@@ -3,9 +3,12 @@
 #include "GradientProgressBar.h"
 #include "PreviewPicture.h"
 
+#include "AssistivePress.h"
+
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -13,8 +16,8 @@ namespace {
 // live as long as it does).
 constexpr const char* BoxOfCaption = "accessibleBox";
 constexpr const char* CaptionOfBox = "accessibleCaption";
-// Set on a switch whose toggle goes through its click.
-constexpr const char* ToggledByClick = "accessibleToggleByClick";
+// Set on a button or switch whose presses are clicks of their own (AssistivePress).
+constexpr const char* PressedByClick = "accessiblePressedByClick";
 
 QWidget* Partner(const QObject* label, const char* property)
 {
@@ -86,9 +89,52 @@ public:
     }
 };
 
+// A push button read as Qt reads one (named by its caption), whose every press is a
+// click of its own that waits wherever the user's own click waits (AssistivePress).
+class AccessibleButton : public QAccessibleWidget {
+public:
+    explicit AccessibleButton(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Button()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        state.defaultButton = Button()->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            AssistivePress::Press(Button());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
+
 // A switch read as Qt reads check boxes (named by its caption, checkable, checked),
-// whose press and toggle click it a moment later, as Qt's press of a button does: the
-// click then waits wherever the user's own click waits, and gives the same signals.
+// whose every press and toggle is a click of its own that waits wherever the user's
+// own click waits (AssistivePress), with the same signals.
 class AccessibleSwitch : public QAccessibleWidget {
 public:
     explicit AccessibleSwitch(QCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
@@ -122,7 +168,7 @@ public:
         if (!widget()->isEnabled())
             return;
         if (action == toggleAction() || action == pressAction())
-            Box()->animateClick();
+            AssistivePress::Press(Box());
         else
             QAccessibleWidget::doAction(action);
     }
@@ -139,8 +185,10 @@ QAccessibleInterface* ControlInterface(const QString& className, QObject* object
         return new AccessibleProgressBar(static_cast<GradientProgressBar*>(object));
     if (className == QLatin1String("PreviewPicture"))
         return new AccessiblePicture(static_cast<PreviewPicture*>(object));
-    if (className == QLatin1String("QCheckBox") && object->property(ToggledByClick).toBool())
+    if (className == QLatin1String("QCheckBox") && object->property(PressedByClick).toBool())
         return new AccessibleSwitch(static_cast<QCheckBox*>(object));
+    if (className == QLatin1String("QPushButton") && object->property(PressedByClick).toBool())
+        return new AccessibleButton(static_cast<QPushButton*>(object));
     if (className == QLatin1String("QLabel") && (Partner(object, CaptionOfBox) || Partner(object, BoxOfCaption)))
         return new AccessibleLabel(static_cast<QLabel*>(object));
     return nullptr;
@@ -176,6 +224,13 @@ void LabelBox(QLabel* caption, QLabel* box)
 void ToggleByClick(QCheckBox* box)
 {
     InstallAccessibleControls();
-    box->setProperty(ToggledByClick, true);
+    box->setProperty(PressedByClick, true);
     DropPlainInterface<AccessibleSwitch>(box);
+}
+
+void PressByClick(QPushButton* button)
+{
+    InstallAccessibleControls();
+    button->setProperty(PressedByClick, true);
+    DropPlainInterface<AccessibleButton>(button);
 }

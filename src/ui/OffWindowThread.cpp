@@ -1,8 +1,11 @@
 #include "OffWindowThread.h"
 
+#include "AssistivePress.h"
+
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QThread>
 
@@ -158,8 +161,14 @@ void OffWindowThread::RunHeldActions()
 bool OffWindowThread::eventFilter(QObject* watched, QEvent* event)
 {
     // A button pressed by assistive technology clicks itself on a timer a moment later;
-    // while input is held that click waits: the timer fires again after the hold.
-    if (HoldsInput() && event->type() == QEvent::Timer && qobject_cast<QAbstractButton*>(watched))
-        return true;
+    // while input is held that click waits: the timer fires again after the hold. Not
+    // so in a dialog: one opened during the hold (a login, an error box) is answered
+    // inside it, and the hold can end only once it is.
+    if (HoldsInput() && event->type() == QEvent::Timer) {
+        const QObject* pressed = qobject_cast<AssistivePress*>(watched) ? watched->parent() : watched;
+        const auto* button = qobject_cast<const QAbstractButton*>(pressed);
+        if (button && !qobject_cast<QDialog*>(button->window()))
+            return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -14,8 +14,10 @@
 //
 // While any work holds the user's input, nothing the user causes is handled, however
 // deeply the waits nest: the desktop's input stays queued; a press of a button or a
-// switch by assistive technology (a click the button makes a moment later) comes when
-// the hold is over; actions passed to AfterHeldInput wait in order and run right after.
+// switch by assistive technology (a click the button makes a moment later, Qt's own or
+// an AssistivePress) comes when the hold is over, unless the button is in a dialog
+// opened meanwhile (a login, an error box), which is answered inside the hold; actions
+// passed to AfterHeldInput wait in order and run right after.
 // An action that work asks for from its own thread (a login question during a job's
 // hand-over) waits only for holds that began after that work: never for one that
 // waits for the work itself.

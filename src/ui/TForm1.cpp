@@ -215,6 +215,8 @@ void TForm1::WireHandlers()
     wire(JvCheckListBox1, &CheckList::Click, &TForm1::JvCheckListBox1Click);
     wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     wire(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    for (QPushButton* button : {Button1, Button2, Button3})
+        PressByClick(button);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
         ToggleByClick(box);
 }

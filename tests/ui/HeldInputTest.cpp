@@ -65,6 +65,7 @@ class AssistiveActionWhileHeld : public ::testing::TestWithParam<ActionCase> {};
 // moment the button would click itself: the click comes only after the work.
 TEST_P(AssistiveActionWhileHeld, TakesEffectOnlyAfterTheWork)
 {
+    OffWindowThread runner;
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("Los"), &window);
     auto* box = new QCheckBox(QStringLiteral("Schalter"), &window);
@@ -80,7 +81,6 @@ TEST_P(AssistiveActionWhileHeld, TakesEffectOnlyAfterTheWork)
         DoAccessibleAction(control, GetParam().action);
         asked = true;
     });
-    OffWindowThread runner;
     runner.Run(
         [&] {
             while (!asked)
@@ -98,6 +98,74 @@ INSTANTIATE_TEST_SUITE_P(Table, AssistiveActionWhileHeld,
                          ::testing::Values(ActionCase{"button_press", false, QAccessibleActionInterface::pressAction()},
                                            ActionCase{"switch_toggle", true, QAccessibleActionInterface::toggleAction()}),
                          [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+
+// Presses by a screen reader while work holds the user's input click after it, in the
+// order they came, each press once: two presses of one button are two clicks.
+TEST(HeldInput, ScreenReaderPressesClickAfterTheHoldInTheOrderPressedEachOnce)
+{
+    OffWindowThread runner;
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("Eins"), &window);
+    auto* second = new QPushButton(QStringLiteral("Zwei"), &window);
+    auto* box = new QCheckBox(QStringLiteral("Schalter"), &window);
+    PressByClick(first);
+    PressByClick(second);
+    ToggleByClick(box);
+    window.show();
+    std::vector<std::string> clicks;  // on the window's thread only
+    QObject::connect(first, &QPushButton::clicked, [&] { clicks.push_back("eins"); });
+    QObject::connect(second, &QPushButton::clicked, [&] { clicks.push_back("zwei"); });
+    QObject::connect(box, &QCheckBox::clicked, [&] { clicks.push_back("schalter"); });
+
+    std::atomic<bool> asked{false};
+    QTimer::singleShot(0, &window, [&] {
+        const QString press = QAccessibleActionInterface::pressAction();
+        DoAccessibleAction(second, press);
+        DoAccessibleAction(first, press);
+        DoAccessibleAction(box, QAccessibleActionInterface::toggleAction());
+        DoAccessibleAction(second, press);
+        asked = true;
+    });
+    runner.Run(
+        [&] {
+            while (!asked)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(300ms);
+        },
+        WhileWorking::HoldUserInput);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(HandleEventsUntil([&] { return clicks.size() >= 4; }));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"zwei", "eins", "schalter", "zwei"}));
+    EXPECT_TRUE(box->isChecked());
+}
+
+// A box opened while work holds the user's input (an error box, a login) takes a
+// screen reader's press of its button at once: the work may be waiting for it.
+TEST(HeldInput, ADialogOpenedDuringAHoldTakesAScreenReadersPress)
+{
+    OffWindowThread runner;
+    std::atomic<bool> answered{false};
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Korvadel"), QStringLiteral("Hinweis"),
+                        QMessageBox::Ok);
+        QTimer::singleShot(50, &box, [&] { DoAccessibleAction(box.button(QMessageBox::Ok), QAccessibleActionInterface::pressAction()); });
+        result = box.exec();
+        answered = true;
+    });
+    bool answeredDuringTheHold = false;
+    runner.Run(
+        [&] {
+            const auto giveUp = std::chrono::steady_clock::now() + 3s;
+            while (!answered && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
+            answeredDuringTheHold = answered;
+        },
+        WhileWorking::HoldUserInput);
+    EXPECT_TRUE(answeredDuringTheHold);
+    EXPECT_TRUE(HandleEventsUntil([&] { return answered.load(); }));
+    EXPECT_EQ(result, QMessageBox::Ok);
+}
 
 // Asks the runner, from the work's own thread, for an action on the window's thread,
 // and waits for it, as a job's hand-over asks for a login.

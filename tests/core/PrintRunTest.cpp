@@ -581,3 +581,69 @@ TEST(RunStoppedMessage, TellsHowManyOfTheCheckedFilesWereSent)
     for (const auto& row : rows)
         EXPECT_EQ(RunStoppedMessage({row.checked, row.sent, true}), row.text);
 }
+
+// A run that ends while its next page is still being drawn ahead gives that page up at
+// once: its document is discarded (its file removed) without waiting for the drawing.
+TEST_F(PrintRun, APageGivenUpWhileDrawnAheadIsDiscardedAtOnce)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), true}};
+    std::atomic<bool> drawing{false}, release{false};
+    printer.onDrawAhead = [&] {
+        drawing = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    struct Release {
+        std::atomic<bool>& release;
+        ~Release() { release = true; }
+    } releaseAtEnd{release};
+    bool stop = false;
+    window.stopRequested = [&] { return stop; };
+    printer.onEndDoc = [&] {
+        while (!drawing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = true;
+    };
+    const PrintRunOutcome outcome = PrintCheckedFiles(window, printer, window.Runner());
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(printer.discarded, 1);  // while its drawing still goes on
+    EXPECT_EQ(printer.sent.size(), 1u);
+}
+
+// A file whose decode at its turn fails while a decode ahead that is no longer wanted
+// still runs (and holds its memory) is decoded once more when that has ended.
+TEST_F(PrintRun, ADecodeThatFailedBesideAnAbandonedOneIsRetriedOnceThatEnded)
+{
+    const std::string other = Tiff("other.tif", 2, 2, 0x00FF00u);
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x0000FFu), true}};
+    const std::thread::id run = std::this_thread::get_id();
+    std::atomic<bool> aheadRunning{false};
+    int failedAtTurn = 0;
+    const TiffDecode decode = [&](const std::string& file, TBitmap& bitmap) {
+        if (std::this_thread::get_id() != run) {
+            aheadRunning = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            LoadTiffBitmap(file, bitmap);
+            aheadRunning = false;
+            return;
+        }
+        if (aheadRunning) {
+            ++failedAtTurn;
+            throw Exception(kCannotCreateBitmap);
+        }
+        LoadTiffBitmap(file, bitmap);
+    };
+    printer.onEndDoc = [&, first = true]() mutable {
+        if (!std::exchange(first, false))
+            return;
+        while (!aheadRunning)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    // After the first page, the second entry is another file: b's decode ahead is
+    // abandoned while it runs.
+    window.onEvents = [&](int) { window.entries[1] = {other, true}; };
+    EXPECT_EQ(FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner(), decode); }).value_or(""), "");
+    EXPECT_EQ(failedAtTurn, 1);
+    ASSERT_EQ(printer.sent.size(), 2u);
+    EXPECT_EQ(printer.sent[1].drawings.at(0).firstPixel, 0xFF00FF00u);
+}

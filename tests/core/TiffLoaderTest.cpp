@@ -488,9 +488,11 @@ void PrintTo(const HeldBeside& row, std::ostream* out)
 
 class LoadBesideAReservation : public ::testing::TestWithParam<HeldBeside> {};
 
-// Another decode holds all but half of what this load needs: the load is refused with
-// the loader's own message, without touching the bitmap, and gives back what it had
-// reserved; once the other decode gives its reservation back, the same file loads.
+// Other decodes hold everything the account grants but half of what this load needs:
+// the load is refused with the loader's own message, without touching the bitmap, and gives back what it had
+// reserved; once the others give their reservations back, the same file loads. The
+// others take what the account grants at that moment, so nothing here depends on the
+// machine's free memory staying as it was read.
 TEST_P(LoadBesideAReservation, IsRefusedUntilTheOtherIsGivenBack)
 {
     const HeldBeside& row = GetParam();
@@ -506,8 +508,15 @@ TEST_P(LoadBesideAReservation, IsRefusedUntilTheOtherIsGivenBack)
 
     TBitmap bitmap = Marked();
     {
-        MemoryReservation other;
-        ASSERT_TRUE(other.Add(available - need / 2));
+        // Half of what the load needs is kept free: the file fits, the whole load not.
+        MemoryReservation other, kept;
+        ASSERT_TRUE(kept.Add(need / 2));
+        for (std::uint64_t chunk = std::uint64_t(1) << 50; chunk >= 4096; chunk /= 2) {
+            while (other.Add(chunk)) {
+            }
+        }
+        kept.Release();
+        ASSERT_GT(other.Bytes(), 0u);
         EXPECT_EQ(LoadError(path, bitmap), message);
         ExpectStillMarked(bitmap);
         EXPECT_EQ(ProcessMemoryAccount().ReservedBytes(), other.Bytes());

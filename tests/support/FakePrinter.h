@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Printer.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     int prepared = 0;         // documents prepared
     int preparedOpened = 0;   // of them opened as drawn
     int defaultSelections = 0;  // SetPrinterIndex(-1) calls
+    // Prepared documents given up through their Discarder (from any thread).
+    mutable std::atomic<int> discarded{0};
 
     const std::vector<std::string>& Printers() override { return names; }
     int PrinterIndex() override
@@ -125,6 +128,10 @@ private:
         int PageWidth() const override { return width; }
         int PageHeight() const override { return height; }
         PageCanvas& Canvas() override { return *this; }
+        std::function<void()> Discarder() const override
+        {
+            return [printer = owner] { ++printer->discarded; };
+        }
 
         const FakePrinter* owner;
         FakeDocument document;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <future>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,20 +73,26 @@ TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
         PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
         pressed.set_value();
     });
-    bool timerRan = false;
+    // Read by the work, written on the window's thread: atomics. The log is the window
+    // thread's alone; the work's end is noted there when the work is done.
+    std::atomic<bool> timerRan{false};
+    std::atomic<bool> keySeen{false};
     QTimer ticks;  // timers keep running either way
-    QObject::connect(&ticks, &QTimer::timeout, [&] { timerRan = true; });
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        timerRan = true;
+        keySeen = !log.empty();
+    });
     ticks.start(1);
     OffWindowThread runner;
     runner.Run(
         [&] {
             pressed.get_future().wait();
             const auto giveUp = std::chrono::steady_clock::now() + 500ms;
-            while (std::chrono::steady_clock::now() < giveUp && (log.empty() || timerRan == false))
+            while (std::chrono::steady_clock::now() < giveUp && (!keySeen || !timerRan))
                 std::this_thread::sleep_for(5ms);
-            log.push_back("work done");
         },
         GetParam().events);
+    log.push_back("work done");
     log.push_back("returned");
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerRan);
@@ -99,6 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HeldCase>& info) {
         return info.param.events == WhileWorking::HoldUserInput ? "held" : "handled";
     });
+
+// A wait that asks to handle every event, nested in one that holds the user's input
+// (a hand-over begun from a handler run during a decode), holds it too: the key comes
+// only once the outer hold is over.
+TEST(OffWindowThread, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
+{
+    std::vector<std::string> log;  // the window thread's alone
+    KeyLog window;
+    window.log = &log;
+    window.resize(50, 50);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OffWindowThread runner;
+    std::atomic<bool> nestedDone{false};
+    QTimer::singleShot(0, &window, [&] {
+        PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
+        runner.Run([] { std::this_thread::sleep_for(300ms); }, WhileWorking::HandleAllEvents);
+        log.push_back("nested done");
+        nestedDone = true;
+    });
+    runner.Run(
+        [&] {
+            while (!nestedDone)
+                std::this_thread::sleep_for(1ms);
+        },
+        WhileWorking::HoldUserInput);
+    log.push_back("outer done");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"nested done", "outer done", "key a"}));
+}
 
 TEST(OffWindowThread, PassesOnWhatTheWorkThrew)
 {

@@ -587,16 +587,24 @@ TEST(RunStoppedMessage, TellsHowManyOfTheCheckedFilesWereSent)
 TEST_F(PrintRun, APageGivenUpWhileDrawnAheadIsDiscardedAtOnce)
 {
     window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), true}};
-    std::atomic<bool> drawing{false}, release{false};
+    std::atomic<bool> drawing{false}, release{false}, drawn{false};
     printer.onDrawAhead = [&] {
         drawing = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        drawn = true;
     };
+    // However the test ends, the drawing is let go and waited for: it uses this frame.
     struct Release {
         std::atomic<bool>& release;
-        ~Release() { release = true; }
-    } releaseAtEnd{release};
+        std::atomic<bool>& drawn;
+        ~Release()
+        {
+            release = true;
+            while (!drawn)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } releaseAtEnd{release, drawn};
     bool stop = false;
     window.stopRequested = [&] { return stop; };
     printer.onEndDoc = [&] {

@@ -5,7 +5,12 @@
 // A line "hold" on its standard input starts two seconds of work that holds the user's
 // input: it prints "holding" as that begins and "hold over" as it ends, and "toggled"
 // whenever "Bilder zentrieren" is clicked.
-// Any message box is recorded and dismissed as in the tests, and printed as "box TEXT".
+// A line "box" starts work that holds the user's input and, from its own thread, asks
+// the window's thread for a message box, as a job's hand-over asks for a login: it
+// prints "holding", "box open" as the box shows, "box answered in the hold" when the
+// box's OK is pressed before the work gives up waiting (20 seconds), then "hold over".
+// Any other message box is recorded and dismissed as in the tests, and printed as
+// "box TEXT".
 #include "CheckList.h"
 #include "Program.h"
 #include "ModalWatcher.h"
@@ -17,11 +22,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +46,7 @@ int main(int argc, char** argv)
     const char* names[] = {"rot.tif", "gruen.tif", "blau.tif"};
 
     ModalWatcher watcher;
+    watcher.LeaveOpen(QStringLiteral("HeldBox"));
     Program program((folder / "Settings.ini").string());
     TForm1& form = program.Form();
     form.Label1->setText(QString::fromStdString(folder.Path().string()));
@@ -61,6 +70,35 @@ int main(int argc, char** argv)
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64];
         const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got >= 3 && std::string_view(buffer, 3) == "box") {
+            std::printf("holding\n");
+            std::fflush(stdout);
+            program.Runner().Run(
+                [&] {
+                    std::promise<int> answer;
+                    program.Runner().AfterHeldInput([&] {
+                        QMessageBox box(QMessageBox::Information, QStringLiteral("Korvadel"),
+                                        QStringLiteral("Anmeldung erforderlich"), QMessageBox::Ok);
+                        box.setObjectName(QStringLiteral("HeldBox"));
+                        QTimer::singleShot(0, &box, [] {
+                            std::printf("box open\n");
+                            std::fflush(stdout);
+                        });
+                        answer.set_value(box.exec());
+                    });
+                    std::future<int> answered = answer.get_future();
+                    if (answered.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+                        std::printf("box answered in the hold\n");
+                        std::fflush(stdout);
+                    } else {
+                        answered.wait();  // the box is answered once the hold is over
+                    }
+                },
+                WhileWorking::HoldUserInput);
+            std::printf("hold over\n");
+            std::fflush(stdout);
+            return;
+        }
         if (got >= 4 && std::string_view(buffer, 4) == "hold") {
             std::printf("holding\n");
             std::fflush(stdout);

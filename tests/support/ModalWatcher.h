@@ -91,6 +91,9 @@ public:
     }
     const std::vector<SeenLogin>& Logins() const { return logins_; }
 
+    // Dialogs of this object name are left open, for someone else to answer.
+    void LeaveOpen(QString objectName) { leaveOpen_ = std::move(objectName); }
+
     const std::vector<SeenBox>& Boxes() const { return boxes_; }
     void ForgetBoxes() { boxes_.clear(); }
     const std::vector<SeenFolderDialog>& FolderDialogs() const { return folderDialogs_; }
@@ -99,6 +102,8 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !leaveOpen_.isEmpty() && modal->objectName() == leaveOpen_)
+            return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
             box->done(QMessageBox::Ok);
@@ -196,5 +201,6 @@ private:
     std::vector<SeenBox> boxes_;
     std::vector<SeenFolderDialog> folderDialogs_;
     std::deque<std::pair<QString, QString>> logins_answers_;  // user name, password
+    QString leaveOpen_;
     std::vector<SeenLogin> logins_;
 };

@@ -5,6 +5,7 @@
 
 #include "AssistivePress.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -89,24 +90,33 @@ public:
     }
 };
 
-// A push button read as Qt reads one (named by its caption), whose every press is a
-// click of its own that waits wherever the user's own click waits (AssistivePress).
-class AccessibleButton : public QAccessibleWidget {
+// A button or switch read as Qt reads it (named by its caption, pressed while down),
+// whose every press (and, for a switch, toggle) is a click of its own that waits
+// wherever the user's own click waits (AssistivePress), with the same signals.
+class AccessiblePressable : public QAccessibleWidget {
 public:
-    explicit AccessibleButton(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    AccessiblePressable(QAbstractButton* control, QAccessible::Role role, QString action)
+        : QAccessibleWidget(control, role), action_(std::move(action))
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return Button()->text().remove(QLatin1Char('&'));
+            return Control()->text().remove(QLatin1Char('&'));
         return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = Button()->isDown();
-        state.defaultButton = Button()->isDefault();
+        state.pressed = Control()->isDown();
+        if (Control()->isCheckable()) {
+            state.checkable = true;
+            state.checked = Control()->isChecked();
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(Control()))
+            state.defaultButton = button->isDefault();
         return state;
     }
 
@@ -114,14 +124,14 @@ public:
     {
         QStringList names;
         if (widget()->isEnabled())
-            names << pressAction();
+            names << action_;
         return names + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
     {
-        if (action == pressAction())
-            AssistivePress::Press(Button());
+        if (action == action_ || action == pressAction())
+            AssistivePress::Press(Control());
         else
             QAccessibleWidget::doAction(action);
     }
@@ -129,54 +139,9 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
-};
+    QAbstractButton* Control() const { return static_cast<QAbstractButton*>(widget()); }
 
-// A switch read as Qt reads check boxes (named by its caption, checkable, checked),
-// whose every press and toggle is a click of its own that waits wherever the user's
-// own click waits (AssistivePress), with the same signals.
-class AccessibleSwitch : public QAccessibleWidget {
-public:
-    explicit AccessibleSwitch(QCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return Box()->text().remove(QLatin1Char('&'));
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = Box()->isChecked();
-        state.pressed = Box()->isDown();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (!widget()->isEnabled())
-            return;
-        if (action == toggleAction() || action == pressAction())
-            AssistivePress::Press(Box());
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QCheckBox* Box() const { return static_cast<QCheckBox*>(widget()); }
+    QString action_;  // the one it offers: press for a button, toggle for a switch
 };
 
 QAccessibleInterface* ControlInterface(const QString& className, QObject* object)
@@ -186,9 +151,11 @@ QAccessibleInterface* ControlInterface(const QString& className, QObject* object
     if (className == QLatin1String("PreviewPicture"))
         return new AccessiblePicture(static_cast<PreviewPicture*>(object));
     if (className == QLatin1String("QCheckBox") && object->property(PressedByClick).toBool())
-        return new AccessibleSwitch(static_cast<QCheckBox*>(object));
+        return new AccessiblePressable(static_cast<QCheckBox*>(object), QAccessible::CheckBox,
+                                       QAccessibleActionInterface::toggleAction());
     if (className == QLatin1String("QPushButton") && object->property(PressedByClick).toBool())
-        return new AccessibleButton(static_cast<QPushButton*>(object));
+        return new AccessiblePressable(static_cast<QPushButton*>(object), QAccessible::Button,
+                                       QAccessibleActionInterface::pressAction());
     if (className == QLatin1String("QLabel") && (Partner(object, CaptionOfBox) || Partner(object, BoxOfCaption)))
         return new AccessibleLabel(static_cast<QLabel*>(object));
     return nullptr;
@@ -225,12 +192,12 @@ void ToggleByClick(QCheckBox* box)
 {
     InstallAccessibleControls();
     box->setProperty(PressedByClick, true);
-    DropPlainInterface<AccessibleSwitch>(box);
+    DropPlainInterface<AccessiblePressable>(box);
 }
 
 void PressByClick(QPushButton* button)
 {
     InstallAccessibleControls();
     button->setProperty(PressedByClick, true);
-    DropPlainInterface<AccessibleButton>(button);
+    DropPlainInterface<AccessiblePressable>(button);
 }

@@ -35,13 +35,21 @@ void PressKeyLater(QWidget& window, Qt::Key key, const QString& text = QString()
         window.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text);
 }
 
-// A window that notes down the keys it gets.
+// A window that notes down the keys it gets, shown and active.
 class KeyLog : public QWidget {
 public:
-    std::vector<std::string>* log = nullptr;
+    explicit KeyLog(std::vector<std::string>& log) : log_(log)
+    {
+        resize(50, 50);
+        show();
+        activateWindow();
+    }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { log->push_back("key " + event->text().toStdString()); }
+    void keyPressEvent(QKeyEvent* event) override { log_.push_back("key " + event->text().toStdString()); }
+
+private:
+    std::vector<std::string>& log_;
 };
 
 struct HeldCase {
@@ -61,11 +69,7 @@ class OffWindowThreadTest : public ::testing::TestWithParam<HeldCase> {};
 TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
 {
     std::vector<std::string> log;
-    KeyLog window;
-    window.log = &log;
-    window.resize(50, 50);
-    window.show();
-    window.activateWindow();
+    KeyLog window(log);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     std::promise<void> pressed;
@@ -113,11 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OffWindowThread, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
 {
     std::vector<std::string> log;  // the window thread's alone
-    KeyLog window;
-    window.log = &log;
-    window.resize(50, 50);
-    window.show();
-    window.activateWindow();
+    KeyLog window(log);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     OffWindowThread runner;
     std::atomic<bool> nestedDone{false};

@@ -17,16 +17,20 @@
 
 namespace {
 
+// The server of settings as libcups is told it: "host:port", or a socket's path.
+std::string ServerAddress(const CupsClientSettings& settings)
+{
+    return settings.server.starts_with('/') ? settings.server : settings.server + ":" + std::to_string(settings.port);
+}
+
 // The calling thread takes on settings. Only what differs is set: setting the server
 // drops the thread's cached connection.
 void TakeOn(const CupsClientSettings& settings)
 {
     const CupsClientSettings own = ThisThreadsCupsSettings();
     const bool socket = settings.server.starts_with('/');
-    if (own.server != settings.server || (!socket && own.port != settings.port)) {
-        const std::string server = socket ? settings.server : settings.server + ":" + std::to_string(settings.port);
-        cupsSetServer(server.c_str());
-    }
+    if (own.server != settings.server || (!socket && own.port != settings.port))
+        cupsSetServer(ServerAddress(settings).c_str());
     if (own.encryption != settings.encryption)
         cupsSetEncryption(http_encryption_t(settings.encryption));
     if (own.user != settings.user)
@@ -69,13 +73,6 @@ SessionLogins& Logins()
 {
     static SessionLogins logins;
     return logins;
-}
-
-// The server as this thread reaches it, "host:port" or a socket's path.
-std::string ThisThreadsServer()
-{
-    const CupsClientSettings settings = ThisThreadsCupsSettings();
-    return settings.server.starts_with('/') ? settings.server : settings.server + ":" + std::to_string(settings.port);
 }
 
 struct Login {
@@ -137,7 +134,7 @@ const char* AnswerLogin(const char* prompt, http_t* http, const char* method, co
     // server refused that login.
     static thread_local std::optional<const http_t*> givenKeptFor;
     try {
-        const std::string server = ThisThreadsServer();
+        const std::string server = ServerAddress(ThisThreadsCupsSettings());
         const std::string user = cupsUser();
         if (std::optional<std::string> known = Logins().Find(server, user)) {
             if (givenKeptFor != http) {

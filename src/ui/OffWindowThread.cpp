@@ -23,6 +23,13 @@ bool OnWindowThread()
 // On a work's own thread: how many holds were on, its own included, when it started.
 thread_local int holdsAtStart = 0;
 
+// Posted to the runner when work has asked for an action from its own thread.
+QEvent::Type AskedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 }  // namespace
 
 OffWindowThread::OffWindowThread()
@@ -131,9 +138,26 @@ void OffWindowThread::AfterHeldInput(std::function<void()> action)
         return;
     }
     // Asked by work on its own thread: the holds it started within need not end first.
-    QMetaObject::invokeMethod(
-        this, [this, depth = holdsAtStart, action = std::move(action)]() mutable { Enqueue(depth, std::move(action)); },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(askedMutex_);
+        asked_.push_back({holdsAtStart, std::move(action)});
+    }
+    QCoreApplication::postEvent(this, new QEvent(AskedEventType()));
+}
+
+bool OffWindowThread::event(QEvent* event)
+{
+    if (event->type() != AskedEventType())
+        return QObject::event(event);
+    std::vector<HeldAction> asked;
+    {
+        const std::lock_guard lock(askedMutex_);
+        asked.swap(asked_);
+    }
+    for (HeldAction& held : asked)
+        heldActions_.push_back(std::move(held));
+    RunHeldActions();
+    return true;
 }
 
 void OffWindowThread::Enqueue(int depth, std::function<void()> action)

@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 // Runs work on a thread of its own while the window's thread waits in its event loop:
 // painting, timers, the desktop's and assistive technology's requests are served
@@ -38,6 +40,7 @@ public:
     bool HoldsInput() const { return holdDepth_ > 0; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,5 +60,10 @@ private:
 
     int holdDepth_ = 0;
     std::deque<HeldAction> heldActions_;
+    // Actions asked for by work on its own thread, not yet taken by the window's thread.
+    // Handed over under a lock of ours rather than in a queued call, so that the thread
+    // checker sees every access ordered.
+    std::mutex askedMutex_;
+    std::vector<HeldAction> asked_;
     WorkThreads threads_;  // declared last: joined first
 };

@@ -30,11 +30,11 @@
 #include "CheckList.h"
 #include "Cores.h"
 #include "CupsPrinter.h"
+#include "EventLoopRunner.h"
 #include "ForwardingPrinter.h"
 #include "ImageForPdf.h"
 #include "JobSubmission.h"
 #include "ListWindow.h"
-#include "OffWindowThread.h"
 #include "PreviewPicture.h"
 #include "PreviewRect.h"
 #include "PrintRun.h"
@@ -368,7 +368,7 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
           const std::vector<std::string>& files)
 {
     const std::filesystem::path emptyPage = WriteEmptyPagePdf();
-    OffWindowThread offThread;
+    EventLoopRunner offThread;
     CupsPrinter printer(offThread);
     SilenceProbe silence;
     for (const auto& file : files) {
@@ -442,7 +442,7 @@ std::uintmax_t DeliveredBytes(const std::string& out, int first, int last)
 int Batch(const std::string& queue, const std::string& spool, const std::string& out,
           const std::vector<std::string>& files)
 {
-    OffWindowThread offThread;
+    EventLoopRunner offThread;
     CupsPrinter printer(offThread);
     ListWindow window = BenchWindow(files, queue, offThread);
     printer.PrinterIndex();
@@ -518,7 +518,7 @@ int Rss(const std::string& queue, const std::string& file)
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         TIFFClose(tif);
     }
-    OffWindowThread offThread;
+    EventLoopRunner offThread;
     CupsPrinter printer(offThread);
     ListWindow window = BenchWindow({file}, queue, offThread);
     // Idle: the program with its printer chosen, before the click.
@@ -535,7 +535,7 @@ int Rss(const std::string& queue, const std::string& file)
 
 int Preview(int reps, const std::string& file)
 {
-    OffWindowThread offThread;
+    EventLoopRunner offThread;
     SilenceProbe silence;
     const QSize area(273, 233);
     for (int rep = 0; rep < reps; ++rep) {
@@ -614,7 +614,7 @@ int Pack(int reps, const std::vector<std::string>& files)
 // the list standing, and the window's longest silence from that OK.
 int List(int reps, const std::string& folder)
 {
-    OffWindowThread offThread;
+    EventLoopRunner offThread;
     CupsPrinter printer(offThread);
     const std::string settings = std::filesystem::temp_directory_path() / "korvadel-bench-Settings.ini";
     TForm1 form(printer, printer, offThread, settings);

@@ -3,6 +3,7 @@
 // (whole, truncated, huge claimed size), a BigTIFF, and hostile files of the
 // reliability tests (looping directories, overflowing sizes, huge tiles, PackBits).
 #include "HandMadeTiff.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"

@@ -2,7 +2,7 @@
 // Korvadel put together: the runner for long work, the printer object on CUPS and the
 // window, which sees the printer object through its interfaces only.
 #include "CupsPrinter.h"
-#include "OffWindowThread.h"
+#include "EventLoopRunner.h"
 #include "TForm1.h"
 
 #include <string>
@@ -22,7 +22,7 @@ public:
     WorkRunner& Runner() { return runner_; }
 
 private:
-    OffWindowThread runner_;  // outlives the printer object and the window
+    EventLoopRunner runner_;  // outlives the printer object and the window
     CupsPrinter printer_;
     TForm1 form_;
 };

@@ -8,9 +8,3 @@ std::optional<std::uint64_t> BitmapNeedBytes(std::uint32_t width, std::uint32_t 
         return std::nullopt;
     return pixels * (4 + kPrintHeadroomBytesPerPixel);  // at most 2.5 x limits.maxBitmapBytes
 }
-
-bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes, const ImageLimits& limits)
-{
-    const std::optional<std::uint64_t> needed = BitmapNeedBytes(width, height, limits);
-    return needed && *needed <= availableBytes;
-}

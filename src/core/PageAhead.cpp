@@ -1,6 +1,6 @@
 #include "PageAhead.h"
 
-#include "BitmapTransfer.h"
+#include "PagePlacement.h"
 #include "PrintRunWindow.h"
 
 #include <algorithm>

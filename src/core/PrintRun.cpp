@@ -1,6 +1,6 @@
 #include "PrintRun.h"
 
-#include "BitmapTransfer.h"
+#include "PagePlacement.h"
 #include "TextCompare.h"
 #include "TiffLoader.h"
 
@@ -8,19 +8,32 @@
 
 namespace {
 
-// The file decoded for its turn. Should that fail while a decode ahead that is no
-// longer wanted still runs, it is waited for and the file decoded once more: what
-// failed may have been the memory that decode still held.
-void DecodeAtTurn(WorkRunner& runner, const TiffDecode& decode, PageAhead& ahead, const std::string& fileName,
-                  TBitmap& bitmap)
+// Runs step; should it fail while work made ahead and no longer wanted still runs, that
+// work is waited for and step run once more: what failed may have been the memory that
+// work still held.
+template <typename Step>
+void RetriedOnceAbandonedWorkEnded(PageAhead& ahead, const Step& step)
 {
-    const auto decodeFile = [&] { runner.Run([&] { decode(fileName, bitmap); }, WhileWorking::HoldUserInput); };
     try {
-        decodeFile();
+        step();
     } catch (...) {
         if (!ahead.WaitForAbandoned())
             throw;
-        decodeFile();
+        step();
+    }
+}
+
+// Runs step; should it fail, the document it left open is dropped, so that the printer
+// is free for the next file and the next run, and the failure passed on.
+template <typename Step>
+void AbortedOnFailure(Printer& printer, const Step& step)
+{
+    try {
+        step();
+    } catch (...) {
+        if (printer.Printing())
+            printer.Abort();
+        throw;
     }
 }
 
@@ -80,50 +93,37 @@ public:
             // Dropped: the page is made anew, its bitmap having gone with the drawing.
             drawn.reset();
         }
-        if (!decoded)
-            DecodeAtTurn(runner_, decode_, ahead_, fileName, bitmap);
-        selection_.Select(choices_.PrinterLine());
-        try {
-            DrawAtTurn(bitmap);
-        } catch (...) {
-            // What failed may have been the memory an abandoned drawing ahead still
-            // held: once that is done, the page is drawn once more.
-            if (!ahead_.WaitForAbandoned())
-                throw;
-            DrawAtTurn(bitmap);
+        if (!decoded) {
+            RetriedOnceAbandonedWorkEnded(ahead_, [&] {
+                runner_.Run([&] { decode_(fileName, bitmap); }, WhileWorking::HoldUserInput);
+            });
         }
+        selection_.Select(choices_.PrinterLine());
+        RetriedOnceAbandonedWorkEnded(ahead_, [&] { DrawAtTurn(bitmap); });
         SendOpenDocument(index);
         ReleaseBitmap(runner_, bitmap);
     }
 
 private:
     // Opens a document and draws the bitmap into it; a document that failed half way
-    // is dropped, so that the printer is free for the next file and the next run.
+    // is dropped.
     void DrawAtTurn(const TBitmap& bitmap)
     {
         printer_.BeginDoc();
-        try {
+        AbortedOnFailure(printer_, [&] {
             const bool fit = choices_.FitToPage();
             PutOnPage(printer_.Canvas(), bitmap, fit, fit && choices_.CenterImages(), printer_.PageWidth(),
                       printer_.PageHeight());
-        } catch (...) {
-            if (printer_.Printing())
-                printer_.Abort();
-            throw;
-        }
+        });
     }
 
     // The next checked file is decoded, and drawn, meanwhile.
     void SendOpenDocument(int index)
     {
-        try {
+        AbortedOnFailure(printer_, [&] {
             ahead_.StartAfter(choices_, index, count_, &printer_);
             printer_.EndDoc();
-        } catch (...) {
-            if (printer_.Printing())
-                printer_.Abort();
-            throw;
-        }
+        });
     }
 
     PrintRunChoices& choices_;

@@ -28,11 +28,6 @@ void CreateFolderOf(const std::string& path)
 }
 }
 
-std::string SettingsPath(const std::string& executableFolder)
-{
-    return executableFolder + "/" + "/Settings.ini";
-}
-
 std::string LoadSettings(Printer& printer, const std::string& path)
 {
     const int fallback = printer.PrinterIndex();

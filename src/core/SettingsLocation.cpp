@@ -67,6 +67,11 @@ bool IsInstalled(const std::string& executableFolder)
     return ::stat(InstallMarker(executableFolder).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string FolderSettingsPath(const std::string& executableFolder)
+{
+    return executableFolder + "/" + "/Settings.ini";
+}
+
 std::string UserSettingsPath(const std::string& xdgConfigHome, const std::string& home)
 {
     const std::string config = xdgConfigHome.starts_with('/') ? xdgConfigHome : home + "/.config";
@@ -78,7 +83,7 @@ std::string ChooseSettingsPath(const std::string& executableFolder, const std::s
 {
     if (IsInstalled(executableFolder))
         return UserSettingsPath(xdgConfigHome, home);
-    return SettingsPath(executableFolder);
+    return FolderSettingsPath(executableFolder);
 }
 
 std::string SettingsPathOfThisProgram()

@@ -1,9 +1,10 @@
 #include "CupsPrinter.h"
 
-#include "CupsDestinations.h"
+#include "DestinationQueries.h"
 #include "Exception.h"
 #include "JobHandOver.h"
 #include "OpenDocument.h"
+#include "PreparedCupsDocument.h"
 #include "PrinterDevice.h"
 #include "PrinterErrors.h"
 #include "PrinterList.h"
@@ -36,56 +37,6 @@ public:
 
 private:
     std::unique_ptr<OpenDocument>& document_;
-};
-
-// What a document's page and job are made of, as PrintDocument and OpenDocument read
-// them from the device settings.
-struct DocumentSetup {
-    std::string destination;
-    Rect printable;
-    QRect paper;
-    int resolution = 0;
-    bool grey = false;
-    JobOptionList options;
-
-    DocumentSetup(const QPrinter& device, const Rect& printable, std::string destination)
-        : destination(std::move(destination)), printable(printable), paper(device.pageLayout().fullRectPoints()),
-          resolution(device.resolution()), grey(device.colorMode() == QPrinter::GrayScale),
-          options(JobOptions(device))
-    {
-    }
-    bool operator==(const DocumentSetup&) const = default;
-};
-
-// Images go into a prepared page on the thread that draws it: a thread of its own.
-WorkRunner& DrawingThread()
-{
-    static RunOnCallingThread runner;
-    return runner;
-}
-
-// A document opened ahead, with what it was laid out with and who laid it out.
-class PreparedCupsDocument final : public PreparedDocument {
-public:
-    PreparedCupsDocument(const CupsPrinter& owner, QPrinter& device, const Rect& printable,
-                         const std::string& destination)
-        : owner(&owner), setup(device, printable, destination),
-          document(std::make_unique<OpenDocument>(device, printable, DrawingThread(), destination))
-    {
-    }
-
-    int PageWidth() const override { return setup.printable.Width(); }
-    int PageHeight() const override { return setup.printable.Height(); }
-    PageCanvas& Canvas() override { return document->page.Canvas(); }
-    // The page is written through a stream of its own: its name can go at once.
-    std::function<void()> Discarder() const override
-    {
-        return document->page.FileRemover();
-    }
-
-    const CupsPrinter* owner;
-    DocumentSetup setup;
-    std::unique_ptr<OpenDocument> document;  // removes its temp file when dropped
 };
 
 }  // namespace
@@ -209,15 +160,13 @@ bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
 {
     CheckNotPrinting();
     auto* const document = dynamic_cast<PreparedCupsDocument*>(prepared.get());
-    if (!document || document->owner != this)
+    if (!document)
         return false;
     std::string destination;
     Rect printable;
-    QPrinter& settings = DocumentSettings(destination, printable);
-    if (!(DocumentSetup(settings, printable, destination) == document->setup))
-        return false;
-    document_ = std::move(document->document);
-    return true;
+    const QPrinter& settings = DocumentSettings(destination, printable);
+    document_ = document->TakeFor(*this, settings, printable, destination);
+    return document_ != nullptr;
 }
 
 void CupsPrinter::EndDoc()
@@ -245,7 +194,7 @@ PageCanvas& CupsPrinter::Canvas()
 {
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
-    return document_->page.Canvas();
+    return document_->pdf.Canvas();
 }
 
 void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)

@@ -2,7 +2,7 @@
 // made there taken over.
 #include "CupsPrinter.h"
 
-#include "CupsDestinations.h"
+#include "DestinationQueries.h"
 #include "DeviceSettings.h"
 #include "PrinterDevice.h"
 #include "PrinterList.h"

@@ -16,9 +16,9 @@ void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function
                 PrintDocument& page;
                 WorkRunner& runner;
                 ~Removal() { page.RemoveFileLater(runner); }
-            } removal{document.page, runner};
+            } removal{document.pdf, runner};
             AskLoginsThrough(runner, client);
-            SubmitPdfJob(document.destination, document.page.Finish(), document.options, printReady, betweenPieces);
+            SubmitPdfJob(document.destination, document.pdf.Finish(), document.options, printReady, betweenPieces);
         },
         WhileWorking::HandleAllEvents);
 }

@@ -11,11 +11,11 @@ struct OpenDocument {
     // device: the settings to lay the page out with; printable: the printable area in
     // device pixels on the paper.
     OpenDocument(QPrinter& device, const Rect& printable, WorkRunner& runner, std::string destination)
-        : page(device, printable, runner), destination(std::move(destination)), options(JobOptions(device))
+        : pdf(device, printable, runner), destination(std::move(destination)), options(JobOptions(device))
     {
     }
 
-    PrintDocument page;
+    PrintDocument pdf;  // the one-page PDF in its temp file
     std::string destination;
     JobOptionList options;
 };

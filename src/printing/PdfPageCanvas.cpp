@@ -1,6 +1,6 @@
 #include "PdfPageCanvas.h"
 
-#include "CheckTransferMemory.h"
+#include "PackingReservation.h"
 #include "PdfPage.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ void PdfPageCanvas::Draw(const Rect& dest, const TBitmap& bitmap, const Rect& pa
 {
     const std::uint64_t pixels = std::uint64_t(part.Width()) * std::uint64_t(part.Height());
     // Held until the image is packed: its memory is touched by then.
-    const MemoryReservation packing = CheckTransferMemory(std::uint64_t(part.Width()), std::uint64_t(part.Height()));
+    const MemoryReservation packing = ReservePackingMemory(std::uint64_t(part.Width()), std::uint64_t(part.Height()));
     const auto draw = [&] {
         page_.DrawImage(bitmap, part, Shift(dest, printable_.Left, printable_.Top), clipToPage ? &printable_ : nullptr);
     };

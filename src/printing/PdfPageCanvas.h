@@ -1,6 +1,12 @@
 #pragma once
 // The canvas of an open print document, in device pixels, origin at the top-left
 // corner of the printable area. Every draw puts the image into the page at once.
+// A canvas belongs to its document (PrintDocument), which holds the page it draws on,
+// and lives as long as that document: until the printer object drops or hands over
+// its open document, or a prepared document is dropped. The runner it is given must
+// outlive it: the printer object's runner, which is made before the printer object and
+// goes after it, for the document BeginDoc opens; for a prepared document, a runner in
+// place that lasts as long as the program.
 #include "Printer.h"
 #include "WorkRunner.h"
 
@@ -9,8 +15,7 @@ class PdfPage;
 class PdfPageCanvas : public PageCanvas {
 public:
     // printable: the printable area in device pixels on the paper. A large image is
-    // put into the page through runner, with the user's input held back meanwhile;
-    // the runner is the printer object's and outlives the canvas.
+    // put into the page through runner, with the user's input held back meanwhile.
     PdfPageCanvas(PdfPage& page, const Rect& printable, WorkRunner& runner);
 
     // The whole bitmap into dest: the image goes into the document once, at its own
@@ -26,5 +31,5 @@ private:
     PdfPage& page_;
     Rect printable_;  // on the paper
     Rect area_;       // the same, from the canvas' origin
-    WorkRunner& runner_;  // the printer object's, which outlives the canvas
+    WorkRunner& runner_;
 };

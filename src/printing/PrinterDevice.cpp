@@ -1,6 +1,6 @@
 #include "PrinterDevice.h"
 
-#include "CupsDestinations.h"
+#include "DestinationQueries.h"
 #include "DeviceSettings.h"
 #include "LoginPrompt.h"
 #include "PrintableArea.h"

@@ -1,6 +1,6 @@
 #include "PrinterList.h"
 
-#include "CupsDestinations.h"
+#include "DestinationQueries.h"
 
 #include <algorithm>
 

@@ -16,6 +16,7 @@
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 

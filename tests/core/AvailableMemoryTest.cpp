@@ -1,7 +1,7 @@
 // The memory probe reads /proc and /sys; fed trees made here, it must find every limit
 // a process can be under, v1 and v2, on every level of the cgroup hierarchy.
 #include "AvailableMemory.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -5,6 +5,7 @@
 #include "BandDecode.h"
 #include "HandMadeTiff.h"
 #include "MemoryTiff.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"

@@ -1,5 +1,5 @@
 #include "CollectFiles.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

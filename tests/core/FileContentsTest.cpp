@@ -1,5 +1,5 @@
 #include "FileContents.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,46 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-struct FitCase {
+struct NeedCase {
     std::uint32_t width;
     std::uint32_t height;
-    std::uint64_t available;
-    bool fits;
+    std::optional<std::uint64_t> need;  // nothing: over the ceiling
 };
 
-constexpr std::uint64_t kGiB = 1ull << 30;
-
-TEST(ImageLimits, BitmapFitsUnderTheCeilingAndTheAvailableMemory)
+TEST(ImageLimits, BitmapNeedsItsPixelsAndThePrintingHeadroomUpToTheCeiling)
 {
     const ImageLimits limits = kImageLimits;
     ASSERT_EQ(limits.maxBitmapBytes % 4, 0u);
     const std::uint32_t ceilingPixels = std::uint32_t(limits.maxBitmapBytes / 4);
     const std::uint64_t a4 = 4960ull * 7016 * 4;  // A4 at 600 dpi: 139 MB
-    const FitCase table[] = {
-        {1, 1, kGiB, true},
-        {4960, 7016, kGiB, true},
-        {4960, 7016, a4 * 5 / 2, true},          // exactly the bitmap and one and a half again
-        {4960, 7016, a4 * 5 / 2 - 1, false},
-        {1, ceilingPixels, 64 * kGiB, true},     // at the ceiling
-        {1, ceilingPixels + 1, 64 * kGiB, false},
-        {ceilingPixels + 1, 1, 64 * kGiB, false},
-        {100000, 100000, ~0ull, false},
-        {0xFFFFFFFF, 0xFFFFFFFF, ~0ull, false},  // no overflow in the arithmetic
-        {1000, 1000, 0, false},
-        {0, 1000, 0, true},                      // nothing to hold
+    const NeedCase table[] = {
+        {1, 1, 10},
+        {4960, 7016, a4 * 5 / 2},               // the bitmap and one and a half again
+        {1, ceilingPixels, std::uint64_t(ceilingPixels) * 10},  // at the ceiling
+        {1, ceilingPixels + 1, std::nullopt},
+        {ceilingPixels + 1, 1, std::nullopt},
+        {100000, 100000, std::nullopt},
+        {0xFFFFFFFF, 0xFFFFFFFF, std::nullopt},  // no overflow in the arithmetic
+        {0, 1000, 0},                            // nothing to hold
     };
-    for (const FitCase& c : table)
-        EXPECT_EQ(BitmapFits(c.width, c.height, c.available, limits), c.fits)
-            << c.width << "x" << c.height << " with " << c.available;
+    for (const NeedCase& c : table)
+        EXPECT_EQ(BitmapNeedBytes(c.width, c.height, limits), c.need) << c.width << "x" << c.height;
 }
 
 TEST(ImageLimits, SmallerLimitsAreHonoured)
 {
     const ImageLimits small{4000, 4000, 4000};
-    EXPECT_TRUE(BitmapFits(10, 100, ~0ull, small));
-    EXPECT_FALSE(BitmapFits(10, 101, ~0ull, small));
+    EXPECT_EQ(BitmapNeedBytes(10, 100, small), 10000u);
+    EXPECT_EQ(BitmapNeedBytes(10, 101, small), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "Exception.h"
+#include "FailureOf.h"
 #include "FakePrinter.h"
 #include "IniFile.h"
 #include "Settings.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-namespace {
-
-void WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-}  // namespace
 
 struct IntegerCase {
     const char* text;
@@ -93,12 +85,8 @@ TEST(IniFile, UnwritablePlacesFailWithThePathAndKeepTheFile)
     TempFolder dir;
     std::filesystem::create_directory(dir / "Settings.ini");
     const std::string asFolder = (dir / "Settings.ini").string();
-    try {
-        WriteIniInteger(asFolder, "Printer", "Printer", 1);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "In " + asFolder + " kann nicht geschrieben werden");
-    }
+    EXPECT_EQ(FailureOf([&] { WriteIniInteger(asFolder, "Printer", "Printer", 1); }),
+              "In " + asFolder + " kann nicht geschrieben werden");
     EXPECT_THROW(WriteIniInteger((dir / "missing" / "Settings.ini").string(), "Printer", "Printer", 1), Exception);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
 }
@@ -145,12 +133,8 @@ TEST_P(SettingsThroughLinks, WriteTheFileAtTheEndAndKeepTheLinks)
     const std::string path = (dir / "app" / "Settings.ini").string();
 
     if (row.target.empty()) {
-        try {
-            WriteIniInteger(path, "Printer", "Printer", 2);
-            FAIL() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), "In " + path + " kann nicht geschrieben werden");
-        }
+        EXPECT_EQ(FailureOf([&] { WriteIniInteger(path, "Printer", "Printer", 2); }),
+                  "In " + path + " kann nicht geschrieben werden");
         EXPECT_EQ(entries(), namesBefore);
     } else {
         WriteIniInteger(path, "Printer", "Printer", 2);
@@ -209,11 +193,6 @@ TEST(IniFile, SavingKeepsHardLinksOwnerGroupAndPermissions)
     EXPECT_EQ(ReadFileText(other), "[Printer]\nPrinter=2\n");
 }
 
-TEST(Settings, PathHasTwoSeparatorsBeforeTheName)
-{
-    EXPECT_EQ(SettingsPath("/opt/korvadel"), "/opt/korvadel//Settings.ini");
-}
-
 TEST(Settings, LoadSelectsTheStoredPrinterAndSaveWritesItsIndex)
 {
     TempFolder dir;
@@ -238,12 +217,7 @@ TEST(Settings, StoredIndexOutOfRangeIsRefusedAndOverwrittenAtTheNextSave)
     const auto path = (dir / "Settings.ini").string();
     WriteText(path, "[Printer]\nPrinter=7\n");
     FakePrinter printer;
-    try {
-        LoadSettings(printer, path);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Druckerindex außerhalb des zulässigen Bereichs");
-    }
+    EXPECT_EQ(FailureOf([&] { LoadSettings(printer, path); }), "Druckerindex außerhalb des zulässigen Bereichs");
     EXPECT_EQ(printer.PrinterIndex(), 1);
     SaveSettings(printer, path);
     EXPECT_EQ(ReadFileText(path), "[Printer]\nPrinter=1\n");

@@ -1,7 +1,9 @@
 #include "Exception.h"
+#include "FailureOf.h"
 #include "FakePrinter.h"
 #include "ListWindow.h"
 #include "PrintRun.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 
@@ -329,12 +331,11 @@ TEST_F(PrintRun, FileDeletedAfterItsDecodeAheadIsReportedMissing)
     LoggedDecode decode;
     printer.onEndDoc = [&] { decode.WaitForDecodes(2); };
     window.onEvents = [&](int) { std::filesystem::remove(b); };
-    try {
-        PrintCheckedFiles(window, printer, window.Runner(), [&](const std::string& f, TBitmap& bm) { decode(f, bm); });
-        ADD_FAILURE() << "the run ended without an error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to open file '" + b + "'");
-    }
+    EXPECT_EQ(FailureOf([&] {
+                  PrintCheckedFiles(window, printer, window.Runner(),
+                                    [&](const std::string& f, TBitmap& bm) { decode(f, bm); });
+              }),
+              "Unable to open file '" + b + "'");
     EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif", "b.tif"}));
     EXPECT_EQ(printer.sent.size(), 1u);
 }

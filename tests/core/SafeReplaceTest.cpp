@@ -1,7 +1,7 @@
 // Replacing a small file's text: the same file afterwards, its links, owner and
 // permissions kept, no temporary file left; links followed to the file they name.
 #include "SafeReplace.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "FakePrinter.h"
 #include "Settings.h"
 #include "SettingsLocation.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "FailureOf.h"
 #include "HandMadeTiff.h"
 #include "MemoryReservation.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 #include "TiffSamples.h"

@@ -23,7 +23,9 @@ TEST_F(AssembledProgram, ShowsTheDefaultQueueAndPrintsACheckedFileThere)
 
 // The print system gone: the start reports that it cannot be asked, and the printer
 // line stays empty.
-TEST_F(AssembledProgram, WithoutAPrintSystemTheStartReportsIt)
+using AssembledProgramOnItsOwnSystem = ProgramTestOnItsOwnSystem;
+
+TEST_F(AssembledProgramOnItsOwnSystem, WithoutAPrintSystemTheStartReportsIt)
 {
     cups.Stop();
     Start();

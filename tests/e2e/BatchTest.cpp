@@ -4,6 +4,7 @@
 #include "PdfInspection.h"
 #include "PrintRun.h"
 #include "ProgramTest.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,7 +200,7 @@ TEST_F(BatchKeys, EscapeStopsTheRunAfterThePageGoingOut)
 
     // Nothing more comes after the box, nothing of the dropped page is left.
     QTest::qWait(1500);
-    EXPECT_EQ(cups.Jobs().size(), jobs.size());
+    EXPECT_EQ(NewJobs().size(), jobs.size());
     EXPECT_TRUE(temp.FilesClosedSoon());
     EXPECT_TRUE(temp.TempFiles().empty());
     // The window answers, and Escape outside a run does nothing.
@@ -222,7 +223,7 @@ TEST_F(BatchClose, ClosingTheWindowInARunStopsItSavesTheSettingsAndEndsTheProgra
     std::size_t jobsAtClose = 0;
     QElapsedTimer sinceClose;
     AfterFiles close(form->JvSpecialProgress1, 2 * ProgressStep(100, 40), [&] {
-        jobsAtClose = cups.Jobs().size();
+        jobsAtClose = NewJobs().size();
         sinceClose.start();
         form->close();
     });
@@ -234,7 +235,7 @@ TEST_F(BatchClose, ClosingTheWindowInARunStopsItSavesTheSettingsAndEndsTheProgra
     EXPECT_GE(jobsAtClose, 2u);
     EXPECT_LT(jobsAtClose, names.size());
     QTest::qWait(1500);
-    EXPECT_EQ(cups.Jobs().size(), jobsAtClose);
+    EXPECT_EQ(NewJobs().size(), jobsAtClose);
     EXPECT_NE(ReadFileText(settingsPath).find("[Printer]"), std::string::npos);
     EXPECT_TRUE(BoxTexts().empty());
     program.reset();

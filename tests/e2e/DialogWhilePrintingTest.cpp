@@ -50,7 +50,7 @@ TEST_F(DialogWhilePrinting, ConfirmingIsRefusedAndTheOpenDocumentGoesOutAsLaidOu
     EXPECT_TRUE(printer->Printing());
 
     printer->EndDoc();
-    auto jobs = cups.Jobs();
+    auto jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     ExpectLetterPortraitOnce(jobs[0]);
     EXPECT_EQ(ColourAt(jobs[0], 150 + 300, 300 + 200), 0xFF0000u);

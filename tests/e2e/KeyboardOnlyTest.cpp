@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 
 #include <QApplication>
@@ -80,10 +81,8 @@ QString Focused()
 
 TEST(KeyboardOnly, FolderPrinterTicksAndPrintWithoutAMouse)
 {
-    PrivateCups cups;
-    cups.AddQueue("Generic-PDF", PrivateCups::Model::Letter600dpi);
-    cups.AddQueue("Office-A4", PrivateCups::Model::A4300dpi);
-    cups.SetDefault("Generic-PDF");
+    PrivateCups& cups = SharedPrivateCups();
+    const std::size_t jobsBefore = cups.Jobs().size();
     TempFolder folder;
     std::filesystem::create_directory(folder / "scans");
     for (const char* name : {"a.tif", "b.tif", "c.tif", "d.tif"})
@@ -135,7 +134,8 @@ TEST(KeyboardOnly, FolderPrinterTicksAndPrintWithoutAMouse)
     ASSERT_EQ(Focused(), QStringLiteral("Button2"));
     Press(Qt::Key_Return);
 
-    const auto jobs = cups.Jobs();
+    auto jobs = cups.Jobs();
+    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(jobsBefore));
     ASSERT_EQ(jobs.size(), 3u);
     for (const auto& job : jobs)
         EXPECT_EQ(job.printer, "Office-A4");

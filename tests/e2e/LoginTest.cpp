@@ -11,6 +11,7 @@
 #include "Program.h"
 #include "RunProgram.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 
 #include <QPushButton>

@@ -87,7 +87,10 @@ TEST_F(PrintRunEndToEnd, MissingFileEndsTheRunAfterTheFilesBeforeIt)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(PrintRunEndToEnd, NoDefaultPrinterFailsAtOnce)
+// These change the print system.
+using PrintRunOnItsOwnSystem = ProgramTestOnItsOwnSystem;
+
+TEST_F(PrintRunOnItsOwnSystem, NoDefaultPrinterFailsAtOnce)
 {
     cups.ClearDefault();
     Start();
@@ -99,7 +102,7 @@ TEST_F(PrintRunEndToEnd, NoDefaultPrinterFailsAtOnce)
     EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("0%"));
 }
 
-TEST_F(PrintRunEndToEnd, RefusedJobIsReportedWithTheMessageOfThePrintSystem)
+TEST_F(PrintRunOnItsOwnSystem, RefusedJobIsReportedWithTheMessageOfThePrintSystem)
 {
     Start();
     cups.Reject("Generic-PDF");
@@ -157,10 +160,10 @@ TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinte
     window.SetFiles({Image("a.tif", 4, 4, 0xFF0000)});
     EXPECT_THROW(PrintCheckedFiles(window, printer, window.Runner()), Exception);
     EXPECT_FALSE(real.Printing());
-    EXPECT_TRUE(cups.Jobs().empty());
+    EXPECT_TRUE(NewJobs().empty());
 
     PrintCheckedFiles(window, printer, window.Runner());
-    const auto jobs = cups.Jobs();
+    const auto jobs = NewJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(ColourAt(jobs[0], 150 + 2400, 300 + 3000), 0xFF0000u);
 }

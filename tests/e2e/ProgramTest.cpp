@@ -4,9 +4,20 @@
 
 #include <QTest>
 
-ProgramTest::ProgramTest() : settingsPath((folder / "Settings.ini").string())
+ProgramTest::ProgramTest(PrintSystem system)
+    : ownCups_(system == PrintSystem::Own ? std::make_unique<PrivateCups>() : nullptr),
+      cups(ownCups_ ? *ownCups_ : SharedPrivateCups()), settingsPath((folder / "Settings.ini").string())
 {
-    cups.AddTestQueues("Generic-PDF");
+    if (ownCups_)
+        ownCups_->AddTestQueues("Generic-PDF");
+    jobsBefore_ = cups.Jobs().size();
+}
+
+std::vector<PrivateCups::Job> ProgramTest::NewJobs() const
+{
+    auto jobs = cups.Jobs();
+    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobsBefore_, jobs.size())));
+    return jobs;
 }
 
 void ProgramTest::Start()

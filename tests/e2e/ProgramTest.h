@@ -1,7 +1,9 @@
 #pragma once
 // A private print system with the queues "Generic-PDF" (the default: 600 dpi, Letter,
 // printable area 4800 x 6000 dots from 150, 300) and "Office-A4" (300 dpi, A4), a
-// folder for images and the settings file, and the window on a printer object.
+// folder for images and the settings file, and the window on a printer object. The
+// print system is the test program's shared one (SharedPrivateCups); a test that
+// changes it uses ProgramTestOnItsOwnSystem.
 #include "CheckList.h"
 #include "CupsPrinter.h"
 #include "GradientProgressBar.h"
@@ -9,6 +11,7 @@
 #include "PrivateCups.h"
 #include "Program.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 
 #include <QCheckBox>
@@ -41,7 +44,7 @@ private:
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest();
+    explicit ProgramTest(PrintSystem system = PrintSystem::Shared);
 
     // Starts the program: a fresh printer object and the window, shown.
     void Start();
@@ -51,16 +54,31 @@ protected:
     void List(const std::vector<std::string>& files, const std::vector<bool>& checked);
     // Presses "Drucken" and returns the jobs that arrived.
     std::vector<PrivateCups::Job> Print();
+    // The jobs that arrived since the test began.
+    std::vector<PrivateCups::Job> NewJobs() const;
     std::vector<QString> BoxTexts() const;
     // The colour (0xRRGGBB) of a job's page at x, y in dots of the 600-dpi queue,
     // rendered at a tenth of that resolution.
     std::uint32_t ColourAt(const PrivateCups::Job& job, int x, int y);
 
-    PrivateCups cups;
+private:
+    std::unique_ptr<PrivateCups> ownCups_;
+
+protected:
+    PrivateCups& cups;
     TempFolder folder;
     std::string settingsPath;
     ModalWatcher watcher;
     std::unique_ptr<Program> program;
     CupsPrinter* printer = nullptr;  // the program's
     TForm1* form = nullptr;
+
+private:
+    std::size_t jobsBefore_ = 0;
+};
+
+// For a test that changes the print system's queues or stops its scheduler.
+class ProgramTestOnItsOwnSystem : public ProgramTest {
+protected:
+    ProgramTestOnItsOwnSystem() : ProgramTest(PrintSystem::Own) {}
 };

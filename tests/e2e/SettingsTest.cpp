@@ -1,6 +1,7 @@
 // The printer choice through the print dialog and its memory in the settings file.
 #include "ProgramTest.h"
 #include "SettingsLocation.h"
+#include "TestFiles.h"
 
 #include <fstream>
 #include <sstream>
@@ -68,7 +69,9 @@ TEST_F(PrinterChoice, CancellingTheDialogChangesNothing)
     EXPECT_EQ(printer->PrinterIndex(), 0);
 }
 
-TEST_F(PrinterChoice, NoDefaultPrinterShowsTheErrorAndNoDialog)
+using PrinterChoiceOnItsOwnSystem = ProgramTestOnItsOwnSystem;
+
+TEST_F(PrinterChoiceOnItsOwnSystem, NoDefaultPrinterShowsTheErrorAndNoDialog)
 {
     cups.ClearDefault();
     Start();

@@ -1,5 +1,6 @@
 // The whole program against a private print system: real window (offscreen), real
 // printer object, real cupsd.
+#include "PrivateCups.h"
 #include "TiffLoader.h"
 
 #include <QApplication>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     SilenceTiffMessages();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new SharedPrivateCupsEnd);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "ListWindow.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
+#include "TiffFixtures.h"
 #include "WaitingRunner.h"
 
 #include <QPrintEngine>
@@ -109,31 +110,19 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     EXPECT_EQ(job.attributes.at("document-format"), "application/pdf");  // CUPS makes the copies
 }
 
-TEST_F(SharedPrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
+TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 {
     CupsPrinter printer(InPlaceRunner());
     const TBitmap bitmap = PatternBitmap(60, 40);
-    {
-        cups_.Reject("Generic-PDF");
-        // The queue takes jobs again however this part ends: later tests share it.
-        struct Reaccept {
-            PrivateCups& cups;
-            ~Reaccept()
-            {
-                try {
-                    cups.Accept("Generic-PDF");
-                } catch (const std::exception& e) {
-                    ADD_FAILURE() << e.what();
-                }
-            }
-        } reaccept{cups_};
-        printer.BeginDoc();
-        printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
-        EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
-        EXPECT_FALSE(printer.Printing());
-        EXPECT_TRUE(NewJobs().empty());
-        EXPECT_TRUE(TempFiles().empty());
-    }
+    cups_.Reject("Generic-PDF");
+    printer.BeginDoc();
+    printer.Canvas().DrawScaled(Rect{0, 0, 60, 40}, bitmap);
+    EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), "Destination \"Generic-PDF\" is not accepting jobs.");
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(NewJobs().empty());
+    EXPECT_TRUE(TempFiles().empty());
+    // The printer object is free for the next document once the queue takes jobs again.
+    cups_.Accept("Generic-PDF");
     PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
 }
 

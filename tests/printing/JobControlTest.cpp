@@ -6,6 +6,8 @@
 #include "JobControlLanguage.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
+#include "TestFiles.h"
+#include "TiffFixtures.h"
 
 #include <QPageSize>
 #include <QPrinter>

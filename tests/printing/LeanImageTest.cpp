@@ -127,7 +127,7 @@ struct LeanCase {
 // 700 x 900 fitted and centred on Generic-PDF's 4800 x 6000 dots: see PlacementTest.
 const Rect kFitted{67, 0, 4733, 5999};
 
-const LeanCase kCases[] = {
+const LeanCase kLeanCases[] = {
     {"black and white: 1 bit", BitonalPixel, BitonalPixel, 600, 600, false, false, "gray", 1},
     {"black and white fitted: 1 bit", BitonalPixel, BitonalPixel, 700, 900, true, false, "gray", 1},
     {"grey: 8-bit grey", GreyPixel, GreyPixel, 600, 600, false, false, "gray", 8},
@@ -207,7 +207,7 @@ TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
     ExpectPlacement(job, kGenericPdf, c.fitted ? kFitted : whole, whole, !c.fitted, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LeanImageTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, LeanImageTest, ::testing::ValuesIn(kLeanCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct ClassifyCase {

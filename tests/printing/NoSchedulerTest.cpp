@@ -3,6 +3,7 @@
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
+#include "TestFiles.h"
 
 #include <cups/cups.h>
 

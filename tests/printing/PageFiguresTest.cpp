@@ -18,7 +18,7 @@ struct PageCase {
 };
 
 // Letter is 612 x 792 pt, A4 595 x 842 pt; a dot is 72/dpi pt.
-const PageCase kCases[] = {
+const PageCase kPageCases[] = {
     // 5100 x 6600 dots less 18 pt (150 dots) left and right, 36 pt (300 dots) top and bottom.
     {"Generic-PDF on its own", "Generic-PDF", -1, false, QPageSize::Letter, 600, 4800, 6000},
     // 2479 x 3508 dots less 12 pt (50 dots) all round.
@@ -48,7 +48,7 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
     EXPECT_EQ(printer.PageHeight(), c.pageHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, PageFiguresTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Queues, PageFiguresTest, ::testing::ValuesIn(kPageCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -28,39 +28,14 @@ TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height)
     return bitmap;
 }
 
-namespace {
-
-std::unique_ptr<PrivateCups>& Shared()
-{
-    static std::unique_ptr<PrivateCups> shared;
-    return shared;
-}
-
-PrivateCups& SharedPrintSystem()
-{
-    std::unique_ptr<PrivateCups>& shared = Shared();
-    if (!shared) {
-        shared = std::make_unique<PrivateCups>(PrivateCups::Listen::SocketAndLoopback);
-        shared->AddTestQueues(kGenericPdf.name);
-    }
-    return *shared;
-}
-
-}  // namespace
-
-void SharedPrintSystemEnd::TearDown()
-{
-    Shared().reset();
-}
-
 PrintSystemTest::PrintSystemTest(PrintSystem system)
     : own_(system == PrintSystem::Own ? std::make_unique<PrivateCups>() : nullptr),
-      cups_(own_ ? *own_ : SharedPrintSystem())
+      cups_(own_ ? *own_ : SharedPrivateCups())
 {
     if (own_)
         own_->AddTestQueues(kGenericPdf.name);
     else
-        cups_.SetDefault(kGenericPdf.name);  // as an earlier test may have left it
+        cups_.SetDefault(kGenericPdf.name);  // a shared test may have chosen another
     jobsBefore_ = cups_.Jobs().size();
 }
 

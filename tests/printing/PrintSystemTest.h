@@ -12,7 +12,7 @@
 #include "PdfInspection.h"
 #include "PrivateCups.h"
 #include "Rect.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +46,10 @@ inline const QueueGeometry kOfficeA4{"Office-A4", 300, 50, 50, 2379, 3408};
 std::uint32_t PatternPixel(std::uint32_t x, std::uint32_t y);
 TBitmap PatternBitmap(std::uint32_t width, std::uint32_t height);
 
-// Own: a print system of the test's own, for a test that changes its queues, their
-// default or their state, or that counts its jobs from none. Shared: the test
-// program's one, started at its first use and stopped when the tests end (main), which
-// also listens on 127.0.0.1 (LoopbackServer); each test finds "Generic-PDF" the
-// default again, and the jobs earlier tests printed.
-enum class PrintSystem { Own, Shared };
-
-// Stops the shared print system once the tests have ended, when one was started.
-class SharedPrintSystemEnd : public ::testing::Environment {
-public:
-    void TearDown() override;
-};
-
+// A test of the printer object on a print system of its own (PrintSystem::Own: for a
+// test that changes queues, their state, or stops the scheduler) or on the test
+// program's shared one (SharedPrintSystemTest). A shared test may choose the default
+// queue and nothing else: each finds "Generic-PDF" the default again.
 class PrintSystemTest : public ::testing::Test {
 protected:
     explicit PrintSystemTest(PrintSystem system = PrintSystem::Own);

@@ -51,8 +51,7 @@ TEST_F(SharedPrintSystemTest, IndexRules)
     }
 }
 
-// The default comes back when the next test shares the print system.
-TEST_F(SharedPrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
+TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
 {
     cups_.ClearDefault();
     CupsPrinter printer(InPlaceRunner());

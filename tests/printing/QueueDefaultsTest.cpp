@@ -4,6 +4,8 @@
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
+#include "TestFiles.h"
+#include "TiffFixtures.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     SilenceTiffMessages();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new SharedPrintSystemEnd);
+    ::testing::AddGlobalTestEnvironment(new SharedPrivateCupsEnd);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+// Sizes in the reliability tests are written in mebibytes.
+inline constexpr std::uint64_t MiB = 1ull << 20;
+
 // True when built with AddressSanitizer (its shadow memory rules out address-space
 // limits, and its allocator keeps freed blocks for a while).
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,8 +5,9 @@
 #include "Bounded.h"
 #include "CollectFiles.h"
 #include "Exception.h"
+#include "FailureOf.h"
 #include "HandMadeTiff.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 #include "TiffLoader.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::uint64_t MiB = 1 << 20;
 
 // "picture WxH white", "picture WxH, N rows as written" (rows from the top that
 // hold the grey ramp) or "message: <text>".
@@ -53,11 +53,8 @@ std::string Describe(const TBitmap& bitmap)
 std::string LoadAndDescribe(const fs::path& path)
 {
     TBitmap bitmap;
-    try {
-        LoadTiffBitmap(path.string(), bitmap);
-    } catch (const Exception& e) {
-        return std::string("message: ") + e.what();
-    }
+    if (const auto failure = FailureOf([&] { LoadTiffBitmap(path.string(), bitmap); }))
+        return "message: " + *failure;
     return Describe(bitmap);
 }
 

@@ -6,7 +6,8 @@
 #include "Bounded.h"
 #include "Exception.h"
 #include "MemoryCgroup.h"
-#include "CheckTransferMemory.h"
+#include "PackingReservation.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
 
@@ -25,7 +26,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::uint64_t MiB = 1ull << 20;
 
 // An 8-bit image of width x height, every sample 0, with samplesPerPixel samples (RGB
 // and, past three, extra samples libtiff takes the first of for alpha), LZW-compressed:
@@ -53,7 +53,7 @@ void WriteBlackTiff(const fs::path& path, std::uint32_t width, std::uint32_t hei
 }
 
 // "WxH all 0xAARRGGBB" for a loaded picture of one colour, "WxH mixed" otherwise.
-std::string LoadAndDescribe(const fs::path& path)
+std::string LoadAndDescribeColours(const fs::path& path)
 {
     TBitmap bitmap;
     LoadTiffBitmap(path.string(), bitmap);
@@ -111,7 +111,7 @@ TEST_P(MemoryLimit, ImageThatDoesNotFitTheGroupIsRefusedNotKilled)
         TempFolder folder;
         const fs::path path = folder / "big.tif";
         WriteBlackTiff(path, c.width, c.height, c.samplesPerPixel, c.rowsPerStrip);
-        const BoundedOutcome outcome = RunLimited(group, [&] { return LoadAndDescribe(path); });
+        const BoundedOutcome outcome = RunLimited(group, [&] { return LoadAndDescribeColours(path); });
         EXPECT_TRUE(outcome.Returned() && outcome.report == c.expected)
             << c.width << "x" << c.height << "x" << c.samplesPerPixel << " in " << (c.limit >> 20)
             << " MiB: " << outcome.Describe() << ", group peak " << group.Peak();
@@ -125,7 +125,7 @@ TEST_P(MemoryLimit, PrintThatDoesNotFitTheGroupIsRefused)
         GTEST_SKIP() << group.Unavailable();
     const auto check = [&](std::uint64_t width, std::uint64_t height) {
         return RunLimited(group, [=] {
-            CheckTransferMemory(width, height);
+            ReservePackingMemory(width, height);
             return std::string("fits");
         });
     };

@@ -10,6 +10,7 @@
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>

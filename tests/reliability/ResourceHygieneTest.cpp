@@ -6,6 +6,7 @@
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,11 @@
 // under a time bound, with its memory measured, and where needed as an ordinary user
 // or with a limit on the file size it may write.
 #include "Bounded.h"
+#include "FailureOf.h"
 #include "FakePrinter.h"
 #include "Settings.h"
-#include "TiffFixtures.h"
+#include "SettingsLocation.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,18 +25,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::uint64_t MiB = 1 << 20;
 constexpr int kNobody = 65534;
 
 fs::path FileIn(const TempFolder& folder)
 {
     return folder / "Settings.ini";
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // 4 KiB of bytes of every value, NUL and line breaks included, from a fixed seed.
@@ -156,7 +151,7 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
     row.make(folder);
-    const std::string path = SettingsPath(folder.Path().string());
+    const std::string path = FolderSettingsPath(folder.Path().string());
     const std::string before = Fingerprint(FileIn(folder));
     struct stat statBefore {};
     ::stat(FileIn(folder).c_str(), &statBefore);
@@ -165,18 +160,11 @@ TEST_P(SettingsFaults, StartFallsBackAndTheFileStaysWhole)
     const BoundedOutcome outcome = RunBounded(
         [&] {
             FakePrinter printer;  // Alpha, Beta (default), Gamma
-            std::string report;
-            try {
-                report = "load: " + LoadSettings(printer, path);
-            } catch (const Exception& e) {
-                report = std::string("load error: ") + e.what();
-            }
-            try {
-                SaveSettings(printer, path);
-                report += " | save: done";
-            } catch (const Exception& e) {
-                report += std::string(" | save error: ") + e.what();
-            }
+            std::string loaded;
+            const auto loadFailure = FailureOf([&] { loaded = LoadSettings(printer, path); });
+            std::string report = loadFailure ? "load error: " + *loadFailure : "load: " + loaded;
+            const auto saveFailure = FailureOf([&] { SaveSettings(printer, path); });
+            report += saveFailure ? " | save error: " + *saveFailure : " | save: done";
             return report;
         },
         row.timeBound, row.limits);

@@ -10,7 +10,7 @@
 #include "NoiseBitmap.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

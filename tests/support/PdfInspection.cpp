@@ -1,7 +1,7 @@
 #include "PdfInspection.h"
 
-#include "MemoryTiff.h"
 #include "RunProgram.h"
+#include "TiffFixtures.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +21,7 @@ namespace {
 
 RgbImage ReadTiff(const std::filesystem::path& path)
 {
-    TiffHandle tif(TIFFOpen(path.c_str(), "r"));
+    TiffFileHandle tif(TIFFOpen(path.c_str(), "r"), &TIFFClose);
     if (!tif)
         throw std::runtime_error("cannot open " + path.string());
     RgbImage image;

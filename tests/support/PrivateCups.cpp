@@ -496,3 +496,28 @@ std::vector<PrivateCups::Job> PrivateCups::Jobs() const
     }
     return jobs;
 }
+
+namespace {
+
+std::unique_ptr<PrivateCups>& Shared()
+{
+    static std::unique_ptr<PrivateCups> shared;
+    return shared;
+}
+
+}  // namespace
+
+PrivateCups& SharedPrivateCups()
+{
+    std::unique_ptr<PrivateCups>& shared = Shared();
+    if (!shared) {
+        shared = std::make_unique<PrivateCups>(PrivateCups::Listen::SocketAndLoopback);
+        shared->AddTestQueues("Generic-PDF");
+    }
+    return *shared;
+}
+
+void SharedPrivateCupsEnd::TearDown()
+{
+    Shared().reset();
+}

@@ -22,6 +22,8 @@
 // in the spool (PreserveJobFiles), so Jobs() can hand out its path. Failures of the
 // helpers throw std::runtime_error with the tool's output. Needs root (cupsd runs its
 // filters as lp).
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -115,4 +117,22 @@ private:
     std::map<std::string, Model> models_;
     bool hadServer_ = false;
     std::string previousServer_;
+};
+
+// Own: a print system of the test's own, for a test that changes its queues, their
+// default or their state, or that stops the scheduler. Shared: the test program's one
+// (SharedPrivateCups), for tests that change none of that and count only the jobs they
+// printed themselves.
+enum class PrintSystem { Own, Shared };
+
+// The test program's one shared print system: started at its first use with the test
+// queues (AddTestQueues("Generic-PDF")), listening on 127.0.0.1 too, and stopped when
+// the tests end (SharedPrivateCupsEnd). Tests that share it leave it as they found it.
+PrivateCups& SharedPrivateCups();
+
+// Stops the shared print system once the tests have ended, when one was started. The
+// test programs' main adds it as a global test environment.
+class SharedPrivateCupsEnd : public ::testing::Environment {
+public:
+    void TearDown() override;
 };

@@ -1,7 +1,5 @@
 #include "TiffFixtures.h"
 
-#include "MemoryTiff.h"
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -125,7 +123,7 @@ void WritePage(TIFF* tif, const TiffImage& image)
 
 void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff)
 {
-    TiffHandle tif(TIFFOpen(path.c_str(), bigTiff ? "w8" : "w"));
+    TiffFileHandle tif(TIFFOpen(path.c_str(), bigTiff ? "w8" : "w"), &TIFFClose);
     Check(tif != nullptr, "open " + path.string());
     for (const TiffImage& page : pages)
         WritePage(tif.get(), page);
@@ -150,41 +148,4 @@ void WriteRgbTiff(const std::filesystem::path& path, std::uint32_t width, std::u
         image.samples.insert(image.samples.end(), {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF});
     }
     WriteTiff(path, image);
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ReadFileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-}
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvadel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
 }

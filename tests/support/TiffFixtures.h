@@ -1,14 +1,17 @@
 #pragma once
 // TIFF files the tests write themselves with libtiff's writer (byte by byte:
-// HandMadeTiff.h), and the file helpers around them: whole files as bytes, a temp
-// folder.
+// HandMadeTiff.h).
 #include <tiffio.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A TIFF file open in libtiff, closed with the object.
+using TiffFileHandle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
 // Writes an 8-bit RGB TIFF (one strip per 16 rows) of width x height. pixels are
 // words as the program's bitmap holds them (0xAARRGGBB, alpha ignored), top row first.
@@ -47,22 +50,3 @@ struct TiffImage {
 // Writes the pages into one file, classic TIFF or (bigTiff) BigTIFF.
 void WriteTiff(const std::filesystem::path& path, const std::vector<TiffImage>& pages, bool bigTiff = false);
 void WriteTiff(const std::filesystem::path& path, const TiffImage& image, bool bigTiff = false);
-
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
-// The file's bytes as a string; empty when it cannot be read (a file never written).
-std::string ReadFileText(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-
-// A folder under the system's temp folder that is removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};

@@ -5,16 +5,16 @@
 // window's thread through the program's own runner. The fake has a default printer
 // unless asked otherwise: then the window's start shows "Zur Zeit ist kein
 // Standard-Drucker gewählt" in a box, as on a machine without a print system.
+#include "EventLoopRunner.h"
 #include "FakePrinterObject.h"
-#include "OffWindowThread.h"
 #include "TForm1.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 #include "WorkRunner.h"
 
 #include <memory>
 #include <string>
 
-enum class LongWork { OnCallingThread, OffWindowThread };
+enum class LongWork { OnCallingThread, EventLoopRunner };
 enum class DefaultPrinter { Set, None };
 
 class WindowOnFakePrinter {
@@ -38,8 +38,8 @@ public:
 private:
     static std::unique_ptr<WorkRunner> MakeRunner(LongWork work)
     {
-        if (work == LongWork::OffWindowThread)
-            return std::make_unique<OffWindowThread>();
+        if (work == LongWork::EventLoopRunner)
+            return std::make_unique<EventLoopRunner>();
         return std::make_unique<RunOnCallingThread>();
     }
     static FakePrinterObject& Prepared(FakePrinterObject& printer, DefaultPrinter defaultPrinter)

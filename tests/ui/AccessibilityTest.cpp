@@ -5,6 +5,7 @@
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "WindowOnFakePrinter.h"
 
@@ -34,7 +35,7 @@ protected:
 
     TempFolder folder;
     ModalWatcher watcher;
-    WindowOnFakePrinter window{LongWork::OffWindowThread};
+    WindowOnFakePrinter window{LongWork::EventLoopRunner};
     TForm1& form = window.form;
 };
 

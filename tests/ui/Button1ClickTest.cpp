@@ -1,7 +1,7 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "TForm1.h"
-#include "TiffFixtures.h"
+#include "TestFiles.h"
 #include "WindowOnFakePrinter.h"
 
 #include <QLabel>

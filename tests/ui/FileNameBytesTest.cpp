@@ -4,6 +4,7 @@
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "WindowOnFakePrinter.h"
 

@@ -2,11 +2,12 @@
 // it came: a screen reader's press or toggle as much as the desktop's keys.
 #include "AccessibleControls.h"
 #include "CheckList.h"
+#include "EventLoopRunner.h"
 #include "ModalWatcher.h"
-#include "OffWindowThread.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "WindowOnFakePrinter.h"
 
@@ -65,7 +66,7 @@ class AssistiveActionWhileHeld : public ::testing::TestWithParam<ActionCase> {};
 // moment the button would click itself: the click comes only after the work.
 TEST_P(AssistiveActionWhileHeld, TakesEffectOnlyAfterTheWork)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("Los"), &window);
     auto* box = new QCheckBox(QStringLiteral("Schalter"), &window);
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AssistiveActionWhileHeld,
 // order they came, each press once: two presses of one button are two clicks.
 TEST(HeldInput, ScreenReaderPressesClickAfterTheHoldInTheOrderPressedEachOnce)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     QWidget window;
     auto* first = new QPushButton(QStringLiteral("Eins"), &window);
     auto* second = new QPushButton(QStringLiteral("Zwei"), &window);
@@ -143,7 +144,7 @@ TEST(HeldInput, ScreenReaderPressesClickAfterTheHoldInTheOrderPressedEachOnce)
 // screen reader's press of its button at once: the work may be waiting for it.
 TEST(HeldInput, ADialogOpenedDuringAHoldTakesAScreenReadersPress)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     std::atomic<bool> answered{false};
     int result = -1;
     QTimer::singleShot(0, [&] {
@@ -183,7 +184,7 @@ void AskAndWait(WorkRunner& runner, const std::function<void()>& action)
 // meanwhile (a preview's decode) holds the user's input: the action waits for it.
 TEST(HeldInput, WorkAskingMeanwhileWaitsForAHoldBegunAfterIt)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     std::vector<std::string> log;  // written on the window's thread only
     std::atomic<bool> holding{false};
     QTimer::singleShot(0, [&] {
@@ -209,7 +210,7 @@ TEST(HeldInput, WorkAskingMeanwhileWaitsForAHoldBegunAfterIt)
 // while the hold is on, where an action of the user's waits for the hold's end.
 TEST(HeldInput, WorkStartedInsideAHoldIsAnsweredWithoutWaitingForIt)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     std::vector<std::string> log;
     std::atomic<bool> innerDone{false};
     QTimer::singleShot(0, [&] {
@@ -262,7 +263,7 @@ protected:
     TempFolder folder;
     ModalWatcher watcher;
     ShowSpy spy;
-    WindowOnFakePrinter window{LongWork::OffWindowThread, DefaultPrinter::None};
+    WindowOnFakePrinter window{LongWork::EventLoopRunner, DefaultPrinter::None};
     TForm1& form = window.form;
 };
 

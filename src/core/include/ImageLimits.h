@@ -63,8 +63,3 @@ inline constexpr std::uint64_t kPrintHeadroomBytesPerPixel = 2 * kPackingBytesPe
 // bitmap exceeds limits.maxBitmapBytes. 64-bit arithmetic throughout.
 std::optional<std::uint64_t> BitmapNeedBytes(std::uint32_t width, std::uint32_t height,
                                              const ImageLimits& limits = kImageLimits);
-
-// Whether a width x height bitmap stays within limits.maxBitmapBytes and, with the
-// printing head-room added, within availableBytes.
-bool BitmapFits(std::uint32_t width, std::uint32_t height, std::uint64_t availableBytes,
-                const ImageLimits& limits = kImageLimits);

@@ -6,10 +6,6 @@
 
 #include <string>
 
-// The settings file of an executable in folder (given without a trailing
-// separator): the folder, its separator, then "/Settings.ini".
-std::string SettingsPath(const std::string& executableFolder);
-
 // Selects the remembered printer (the default printer when nothing is stored) and
 // returns its name for the printer line. Errors of the printer object pass on.
 std::string LoadSettings(Printer& printer, const std::string& path);

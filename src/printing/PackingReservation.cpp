@@ -1,10 +1,10 @@
-#include "CheckTransferMemory.h"
+#include "PackingReservation.h"
 
 #include "Exception.h"
 #include "ImageLimits.h"
 #include "SystemMessage.h"
 
-MemoryReservation CheckTransferMemory(std::uint64_t width, std::uint64_t height)
+MemoryReservation ReservePackingMemory(std::uint64_t width, std::uint64_t height)
 {
     MemoryReservation reservation;
     if (!reservation.Add(PackingBytes(width, height)))

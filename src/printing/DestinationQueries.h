@@ -1,5 +1,7 @@
 #pragma once
-// What the printer object asks CUPS about its destinations.
+// What the printer object asks CUPS about its destinations: their names, the default,
+// a destination's resolution and device. Each query opens a connection of its own;
+// CupsDestination is the handle on one destination these and the job use.
 #include <string>
 #include <vector>
 

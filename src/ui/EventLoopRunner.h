@@ -23,13 +23,13 @@
 // An action that work asks for from its own thread (a login question during a job's
 // hand-over) waits only for holds that began after that work: never for one that
 // waits for the work itself.
-class OffWindowThread final : public QObject, public WorkRunner {
+class EventLoopRunner final : public QObject, public WorkRunner {
     Q_OBJECT
 public:
     // Call after the application object exists.
-    OffWindowThread();
+    EventLoopRunner();
     // Waits for work still running.
-    ~OffWindowThread() override;
+    ~EventLoopRunner() override;
 
     void Run(const std::function<void()>& work, WhileWorking events) override;
     std::shared_ptr<StartedWork> Start(std::function<void()> work) override;

@@ -1,9 +1,11 @@
 #pragma once
 // Long work (decoding, drawing a page, handing a job to the print system) runs off the
 // window's thread, so the window keeps painting and answering the desktop meanwhile.
-// Every thread the program starts comes from its one runner, which each object that
-// needs one gets through its constructor. How the window waits is the runner's
-// business; what it lets through is the caller's.
+// That work leaves the window's thread in one place, the program's one runner, which
+// each object that needs one gets through its constructor. Inside such work a single
+// step may be spread over the cores on band threads (Cores.h), which the step starts
+// and joins before it returns. How the window waits is the runner's business; what it
+// lets through is the caller's.
 #include "WorkThreads.h"
 
 #include <functional>
@@ -38,8 +40,9 @@ public:
     virtual void AfterHeldInput(std::function<void()> action) = 0;
 };
 
-// Runs the work on the calling thread, for programs and tests without a window; work
-// started alongside runs on threads of its own.
+// Runs the work in place, on the calling thread: for programs and tests without a
+// window, and for work that already runs off the window's thread (a page drawn ahead).
+// Work started alongside runs on threads of its own.
 class RunOnCallingThread final : public WorkRunner {
 public:
     void Run(const std::function<void()>& work, WhileWorking) override { work(); }

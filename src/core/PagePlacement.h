@@ -1,5 +1,6 @@
 #pragma once
-// The two ways a print run puts a bitmap on the page.
+// Where a print run puts a bitmap on the page, and how: fitted to the printable area
+// (centred or at the corner) or pixel for pixel.
 #include "Bitmap.h"
 #include "PrintRect.h"
 #include "Printer.h"

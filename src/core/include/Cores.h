@@ -1,5 +1,9 @@
 #pragma once
-// Using the machine's cores.
+// Band threads: one step of work (decoding an image in bands, packing and deflating a
+// page's image) spread over the machine's cores. Each call starts its band threads
+// itself and joins them before it returns, so none outlives the step, and the step
+// runs wherever it is called: on the runner's work thread (WorkRunner.h) in the
+// program. These are the only threads not started through the runner.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

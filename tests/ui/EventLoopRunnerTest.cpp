@@ -1,9 +1,10 @@
 #include "CheckList.h"
+#include "EventLoopRunner.h"
 #include "ModalWatcher.h"
-#include "OffWindowThread.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "WindowOnFakePrinter.h"
 
@@ -62,11 +63,11 @@ void PrintTo(const HeldCase& c, std::ostream* out)
     *out << (c.events == WhileWorking::HoldUserInput ? "held" : "handled");
 }
 
-class OffWindowThreadTest : public ::testing::TestWithParam<HeldCase> {};
+class EventLoopRunnerTest : public ::testing::TestWithParam<HeldCase> {};
 
 // The key comes while the work runs; the work goes on until it was either handled
 // or had every chance to be.
-TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
+TEST_P(EventLoopRunnerTest, UserInputIsHeldBackOrHandledAsAsked)
 {
     std::vector<std::string> log;
     KeyLog window(log);
@@ -87,7 +88,7 @@ TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
         keySeen = !log.empty();
     });
     ticks.start(1);
-    OffWindowThread runner;
+    EventLoopRunner runner;
     runner.Run(
         [&] {
             pressed.get_future().wait();
@@ -104,7 +105,7 @@ TEST_P(OffWindowThreadTest, UserInputIsHeldBackOrHandledAsAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OffWindowThreadTest,
+    Table, EventLoopRunnerTest,
     ::testing::Values(HeldCase{WhileWorking::HoldUserInput, {"work done", "returned", "key a"}},
                       HeldCase{WhileWorking::HandleAllEvents, {"key a", "work done", "returned"}}),
     [](const ::testing::TestParamInfo<HeldCase>& info) {
@@ -114,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A wait that asks to handle every event, nested in one that holds the user's input
 // (a hand-over begun from a handler run during a decode), holds it too: the key comes
 // only once the outer hold is over.
-TEST(OffWindowThread, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
+TEST(EventLoopRunner, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
 {
     std::vector<std::string> log;  // the window thread's alone
     KeyLog window(log);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    OffWindowThread runner;
+    EventLoopRunner runner;
     std::atomic<bool> nestedDone{false};
     QTimer::singleShot(0, &window, [&] {
         PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
@@ -138,9 +139,9 @@ TEST(OffWindowThread, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
     EXPECT_EQ(log, (std::vector<std::string>{"nested done", "outer done", "key a"}));
 }
 
-TEST(OffWindowThread, PassesOnWhatTheWorkThrew)
+TEST(EventLoopRunner, PassesOnWhatTheWorkThrew)
 {
-    OffWindowThread runner;
+    EventLoopRunner runner;
     EXPECT_THROW(runner.Run([] { throw std::runtime_error("broken"); }, WhileWorking::HoldUserInput),
                  std::runtime_error);
 }
@@ -154,7 +155,7 @@ TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
     // Large enough that the decode is under way when the keys come.
     WriteRgbTiff(folder / "a.tif", 3000, 3000, std::vector<std::uint32_t>(9'000'000, 0xFF0000u));
     WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
-    WindowOnFakePrinter window(LongWork::OffWindowThread);
+    WindowOnFakePrinter window(LongWork::EventLoopRunner);
     TForm1& form = window.form;
     ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
 

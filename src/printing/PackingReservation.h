@@ -9,4 +9,4 @@
 // it packs the image. Throws Exception("Zu wenig Arbeitsspeicher") when the process
 // cannot take that much beside what decodes and other packing hold reserved
 // (AvailableMemoryBytes less the account's reservations).
-MemoryReservation CheckTransferMemory(std::uint64_t width, std::uint64_t height);
+MemoryReservation ReservePackingMemory(std::uint64_t width, std::uint64_t height);

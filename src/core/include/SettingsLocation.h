@@ -15,12 +15,16 @@ std::string InstallMarker(const std::string& executableFolder);
 // marker is a file.
 bool IsInstalled(const std::string& executableFolder);
 
+// The settings file beside the executable in executableFolder (given without a
+// trailing separator): the folder, its separator, then "/Settings.ini".
+std::string FolderSettingsPath(const std::string& executableFolder);
+
 // The settings file of one user: xdgConfigHome/Korvadel/Settings.ini where
 // xdgConfigHome is an absolute path, else home/.config/Korvadel/Settings.ini.
 std::string UserSettingsPath(const std::string& xdgConfigHome, const std::string& home);
 
 // The settings file of the executable in executableFolder: the user's one for an
-// installed copy, else the one beside the executable (SettingsPath).
+// installed copy, else the one beside the executable (FolderSettingsPath).
 std::string ChooseSettingsPath(const std::string& executableFolder, const std::string& xdgConfigHome,
                                const std::string& home);
 

@@ -1,4 +1,4 @@
-#include "OffWindowThread.h"
+#include "EventLoopRunner.h"
 
 #include "AssistivePress.h"
 
@@ -32,24 +32,24 @@ QEvent::Type AskedEventType()
 
 }  // namespace
 
-OffWindowThread::OffWindowThread()
+EventLoopRunner::EventLoopRunner()
 {
     if (QCoreApplication* const application = QCoreApplication::instance())
         application->installEventFilter(this);
 }
 
-OffWindowThread::~OffWindowThread()
+EventLoopRunner::~EventLoopRunner()
 {
     if (QCoreApplication* const application = QCoreApplication::instance())
         application->removeEventFilter(this);
 }
 
-std::shared_ptr<StartedWork> OffWindowThread::Start(std::function<void()> work)
+std::shared_ptr<StartedWork> EventLoopRunner::Start(std::function<void()> work)
 {
     return StartAt(std::move(work), OnWindowThread() ? holdDepth_ : 0);
 }
 
-std::shared_ptr<StartedWork> OffWindowThread::StartAt(std::function<void()> work, int depth)
+std::shared_ptr<StartedWork> EventLoopRunner::StartAt(std::function<void()> work, int depth)
 {
     // The window's loop is woken when the work is done, so a wait for it ends at once.
     QAbstractEventDispatcher* const dispatcher =
@@ -66,7 +66,7 @@ std::shared_ptr<StartedWork> OffWindowThread::StartAt(std::function<void()> work
         });
 }
 
-void OffWindowThread::Run(const std::function<void()>& work, WhileWorking events)
+void EventLoopRunner::Run(const std::function<void()>& work, WhileWorking events)
 {
     if (!OnWindowThread()) {
         work();
@@ -89,7 +89,7 @@ void OffWindowThread::Run(const std::function<void()>& work, WhileWorking events
         std::rethrow_exception(handlerFailure);
 }
 
-void OffWindowThread::Wait(const StartedWork& started, WhileWorking events)
+void EventLoopRunner::Wait(const StartedWork& started, WhileWorking events)
 {
     if (!OnWindowThread()) {
         started.WaitUntilDone();
@@ -100,7 +100,7 @@ void OffWindowThread::Wait(const StartedWork& started, WhileWorking events)
         std::rethrow_exception(handlerFailure);
 }
 
-std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, bool hold)
+std::exception_ptr EventLoopRunner::WaitInLoop(const StartedWork& started, bool hold)
 {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
     if (hold) {
@@ -126,12 +126,12 @@ std::exception_ptr OffWindowThread::WaitInLoop(const StartedWork& started, bool 
         if (!HoldsInput())
             QAbstractEventDispatcher::instance()->wakeUp();
         if (!heldActions_.empty())
-            QMetaObject::invokeMethod(this, &OffWindowThread::RunHeldActions, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &EventLoopRunner::RunHeldActions, Qt::QueuedConnection);
     }
     return handlerFailure;
 }
 
-void OffWindowThread::AfterHeldInput(std::function<void()> action)
+void EventLoopRunner::AfterHeldInput(std::function<void()> action)
 {
     if (OnWindowThread()) {
         Enqueue(0, std::move(action));
@@ -145,7 +145,7 @@ void OffWindowThread::AfterHeldInput(std::function<void()> action)
     QCoreApplication::postEvent(this, new QEvent(AskedEventType()));
 }
 
-bool OffWindowThread::event(QEvent* event)
+bool EventLoopRunner::event(QEvent* event)
 {
     if (event->type() != AskedEventType())
         return QObject::event(event);
@@ -160,14 +160,14 @@ bool OffWindowThread::event(QEvent* event)
     return true;
 }
 
-void OffWindowThread::Enqueue(int depth, std::function<void()> action)
+void EventLoopRunner::Enqueue(int depth, std::function<void()> action)
 {
     // Behind those already waiting: they came first.
     heldActions_.push_back({depth, std::move(action)});
     RunHeldActions();
 }
 
-void OffWindowThread::RunHeldActions()
+void EventLoopRunner::RunHeldActions()
 {
     // In the order they came, each as soon as the holds on allow it. An action may start
     // work that holds input again, or ask for more: the queue is looked at anew each time.
@@ -182,7 +182,7 @@ void OffWindowThread::RunHeldActions()
     }
 }
 
-bool OffWindowThread::eventFilter(QObject* watched, QEvent* event)
+bool EventLoopRunner::eventFilter(QObject* watched, QEvent* event)
 {
     // A button pressed by assistive technology clicks itself on a timer a moment later;
     // while input is held that click waits: the timer fires again after the hold. Not

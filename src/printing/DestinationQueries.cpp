@@ -1,4 +1,4 @@
-#include "CupsDestinations.h"
+#include "DestinationQueries.h"
 
 #include "CupsConnection.h"
 #include "CupsDestination.h"

@@ -1,0 +1,61 @@
+#include "PreparedCupsDocument.h"
+
+#include "WorkRunner.h"
+
+#include <QPrinter>
+
+#include <utility>
+
+namespace {
+
+// A prepared page is drawn by work that already runs off the window's thread: its
+// images go into the page right there, in place. The runner lives as long as the
+// program, so it outlives every canvas that uses it.
+WorkRunner& InPlace()
+{
+    static RunOnCallingThread runner;
+    return runner;
+}
+
+}  // namespace
+
+PreparedCupsDocument::Setup::Setup(const QPrinter& device, const Rect& printable, std::string destination)
+    : destination(std::move(destination)), printable(printable), paper(device.pageLayout().fullRectPoints()),
+      resolution(device.resolution()), grey(device.colorMode() == QPrinter::GrayScale), options(JobOptions(device))
+{
+}
+
+PreparedCupsDocument::PreparedCupsDocument(const CupsPrinter& owner, QPrinter& device, const Rect& printable,
+                                           const std::string& destination)
+    : owner_(&owner), setup_(device, printable, destination),
+      document_(std::make_unique<OpenDocument>(device, printable, InPlace(), destination))
+{
+}
+
+int PreparedCupsDocument::PageWidth() const
+{
+    return setup_.printable.Width();
+}
+
+int PreparedCupsDocument::PageHeight() const
+{
+    return setup_.printable.Height();
+}
+
+PageCanvas& PreparedCupsDocument::Canvas()
+{
+    return document_->pdf.Canvas();
+}
+
+std::function<void()> PreparedCupsDocument::Discarder() const
+{
+    return document_->pdf.FileRemover();
+}
+
+std::unique_ptr<OpenDocument> PreparedCupsDocument::TakeFor(const CupsPrinter& owner, const QPrinter& device,
+                                                            const Rect& printable, const std::string& destination)
+{
+    if (&owner != owner_ || !(Setup(device, printable, destination) == setup_))
+        return nullptr;
+    return std::move(document_);
+}

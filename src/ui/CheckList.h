@@ -53,15 +53,6 @@ public:
     void UncheckAll();
     void InvertChecks();
 
-    // The context menu's entries: "Alle markieren", "Keine markieren",
-    // "Markierung umkehren".
-    QAction* CheckAllAction() const { return checkAll_; }
-    QAction* UncheckAllAction() const { return uncheckAll_; }
-    QAction* InvertAction() const { return invert_; }
-
-    // The width the entries' column needs for the widest text (every entry is that wide).
-    int TextWidth() const { return textWidth_; }
-
 signals:
     void Click();
 

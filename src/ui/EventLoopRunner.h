@@ -36,14 +36,14 @@ public:
     void Wait(const StartedWork& started, WhileWorking events) override;
     void AfterHeldInput(std::function<void()> action) override;
 
-    // Whether some work holds the user's input now.
-    bool HoldsInput() const { return holdDepth_ > 0; }
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether some work holds the user's input now.
+    bool HoldsInput() const { return holdDepth_ > 0; }
+
     struct HeldAction {
         int depth;  // runs once no more holds than this are on
         std::function<void()> action;

@@ -344,7 +344,7 @@ TEST_F(SharedPrintSystemTest, PagesDrawnAheadGoOutAsIfDrawnAtTheirTurn)
                 window.fit = fit;
                 window.printerLine = queue;
                 const std::size_t before = NewJobs().size();
-                PrintCheckedFiles(window, printer, InPlaceRunner());
+                PrintCheckedFiles(window, printer, window.Runner());
                 const auto jobs = NewJobs();
                 runs.emplace_back(jobs.begin() + static_cast<std::ptrdiff_t>(before), jobs.end());
                 openedAhead.push_back(printer.openedAhead);

@@ -4,8 +4,8 @@
 // values, a log of what was shown, and a hook where the window handles its events.
 #include "Exception.h"
 #include "FailureOf.h"
-#include "InPlaceRunner.h"
 #include "PrintRun.h"
+#include "WorkRunner.h"
 
 #include <algorithm>
 #include <functional>
@@ -30,11 +30,14 @@ public:
     // Runs where the window handles its events after each file, with the number of
     // files done so far.
     std::function<void(int filesDone)> onEvents;
-    WorkRunner* runner = nullptr;  // long work; in place when null
+    WorkRunner* runner = nullptr;  // long work; in place (inPlace) when null
     // Whether the user asked to stop the run; never when null.
     std::function<bool()> stopRequested;
 
-    WorkRunner& Runner() { return runner ? *runner : InPlaceRunner(); }
+    WorkRunner& Runner() { return runner ? *runner : inPlace; }
+    // The window's own: what it starts alongside (the page ahead) is joined with it, so
+    // no thread of one test is left running, or left unjoined, into the next.
+    RunOnCallingThread inPlace;
 
     // All three parts of the window the run sees are this one.
     operator PrintRunWindow() { return {*this, *this, *this}; }

@@ -160,12 +160,13 @@ bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
 {
     CheckNotPrinting();
     auto* const document = dynamic_cast<PreparedCupsDocument*>(prepared.get());
-    if (!document)
+    // Another printer object's document is refused before this one's settings are read.
+    if (!document || !document->PreparedBy(*this))
         return false;
     std::string destination;
     Rect printable;
     const QPrinter& settings = DocumentSettings(destination, printable);
-    document_ = document->TakeFor(*this, settings, printable, destination);
+    document_ = document->TakeIfLaidOutAs(settings, printable, destination);
     return document_ != nullptr;
 }
 

@@ -52,10 +52,10 @@ std::function<void()> PreparedCupsDocument::Discarder() const
     return document_->pdf.FileRemover();
 }
 
-std::unique_ptr<OpenDocument> PreparedCupsDocument::TakeFor(const CupsPrinter& owner, const QPrinter& device,
-                                                            const Rect& printable, const std::string& destination)
+std::unique_ptr<OpenDocument> PreparedCupsDocument::TakeIfLaidOutAs(const QPrinter& device, const Rect& printable,
+                                                                    const std::string& destination)
 {
-    if (&owner != owner_ || !(Setup(device, printable, destination) == setup_))
+    if (!(Setup(device, printable, destination) == setup_))
         return nullptr;
     return std::move(document_);
 }

@@ -30,10 +30,12 @@ public:
     // The page is written through a stream of its own: its name can go at once.
     std::function<void()> Discarder() const override;
 
-    // The open document, for owner when device, printable and destination are still
-    // what it was laid out with; nothing otherwise (the document stays here then).
-    std::unique_ptr<OpenDocument> TakeFor(const CupsPrinter& owner, const QPrinter& device, const Rect& printable,
-                                          const std::string& destination);
+    // Whether printer prepared this document.
+    bool PreparedBy(const CupsPrinter& printer) const { return &printer == owner_; }
+    // The open document, when device, printable and destination are still what it was
+    // laid out with; nothing otherwise (the document stays here then).
+    std::unique_ptr<OpenDocument> TakeIfLaidOutAs(const QPrinter& device, const Rect& printable,
+                                                  const std::string& destination);
 
 private:
     // What a document's page and job are made of, as PrintDocument and OpenDocument

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -149,14 +150,18 @@ bool EventLoopRunner::event(QEvent* event)
 {
     if (event->type() != AskedEventType())
         return QObject::event(event);
-    std::vector<HeldAction> asked;
+    // One event for each action asked for, posted as it was asked: each takes its own,
+    // so the action comes in its place among the other events posted meanwhile.
+    std::optional<HeldAction> asked;
     {
         const std::lock_guard lock(askedMutex_);
-        asked.swap(asked_);
+        if (!asked_.empty()) {
+            asked.emplace(std::move(asked_.front()));
+            asked_.pop_front();
+        }
     }
-    for (HeldAction& held : asked)
-        heldActions_.push_back(std::move(held));
-    RunHeldActions();
+    if (asked)
+        Enqueue(asked->depth, std::move(asked->action));
     return true;
 }
 

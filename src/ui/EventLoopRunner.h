@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 // Runs work on a thread of its own while the window's thread waits in its event loop:
 // painting, timers, the desktop's and assistive technology's requests are served
@@ -64,6 +63,6 @@ private:
     // Handed over under a lock of ours rather than in a queued call, so that the thread
     // checker sees every access ordered.
     std::mutex askedMutex_;
-    std::vector<HeldAction> asked_;
+    std::deque<HeldAction> asked_;
     WorkThreads threads_;  // declared last: joined first
 };

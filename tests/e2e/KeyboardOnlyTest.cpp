@@ -134,8 +134,7 @@ TEST(KeyboardOnly, FolderPrinterTicksAndPrintWithoutAMouse)
     ASSERT_EQ(Focused(), QStringLiteral("Button2"));
     Press(Qt::Key_Return);
 
-    auto jobs = cups.Jobs();
-    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(jobsBefore));
+    const auto jobs = cups.JobsAfter(jobsBefore);
     ASSERT_EQ(jobs.size(), 3u);
     for (const auto& job : jobs)
         EXPECT_EQ(job.printer, "Office-A4");

@@ -127,9 +127,7 @@ protected:
         form_->JvCheckListBox1->CheckAll();
         const std::size_t before = cups_->Jobs().size();
         form_->Button2->click();
-        auto jobs = cups_->Jobs();
-        jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(before));
-        return jobs;
+        return cups_->JobsAfter(before);
     }
 
     std::vector<QString> BoxTexts() const

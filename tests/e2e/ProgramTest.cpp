@@ -15,9 +15,7 @@ ProgramTest::ProgramTest(PrintSystem system)
 
 std::vector<PrivateCups::Job> ProgramTest::NewJobs() const
 {
-    auto jobs = cups.Jobs();
-    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobsBefore_, jobs.size())));
-    return jobs;
+    return cups.JobsAfter(jobsBefore_);
 }
 
 void ProgramTest::Start()
@@ -51,9 +49,7 @@ std::vector<PrivateCups::Job> ProgramTest::Print()
 {
     const std::size_t before = cups.Jobs().size();
     form->Button2->click();
-    auto jobs = cups.Jobs();
-    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(before));
-    return jobs;
+    return cups.JobsAfter(before);
 }
 
 std::vector<QString> ProgramTest::BoxTexts() const

@@ -41,9 +41,7 @@ PrintSystemTest::PrintSystemTest(PrintSystem system)
 
 std::vector<PrivateCups::Job> PrintSystemTest::NewJobs() const
 {
-    std::vector<PrivateCups::Job> jobs = cups_.Jobs();
-    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobsBefore_, jobs.size())));
-    return jobs;
+    return cups_.JobsAfter(jobsBefore_);
 }
 
 PrivateCups::Job PrintSystemTest::PrintOne(CupsPrinter& printer, const std::function<void(PageCanvas&)>& draw)

@@ -439,6 +439,13 @@ void PrivateCups::Disable(const std::string& name)
     RunTool({"cupsdisable", "-h", Server(), name});
 }
 
+std::vector<PrivateCups::Job> PrivateCups::JobsAfter(std::size_t count) const
+{
+    std::vector<Job> jobs = Jobs();
+    jobs.erase(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(count, jobs.size())));
+    return jobs;
+}
+
 std::vector<PrivateCups::Job> PrivateCups::Jobs() const
 {
     std::unique_ptr<http_t, HttpCloser> http(

@@ -99,6 +99,9 @@ public:
 
     // All jobs the scheduler knows (pending, held, finished), by ascending id.
     std::vector<Job> Jobs() const;
+    // The jobs after the first `count` of Jobs(): those that arrived since Jobs() had
+    // that many.
+    std::vector<Job> JobsAfter(std::size_t count) const;
 
     // Stops the scheduler (SIGTERM, then waits for it). CUPS_SERVER keeps pointing at
     // the now dead socket: the state "no scheduler reachable". Idempotent.

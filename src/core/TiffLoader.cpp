@@ -8,6 +8,7 @@
 #include "MemoryTiff.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <new>
 #include <optional>
@@ -44,6 +45,46 @@ std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
     const std::uint64_t unit = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
     const std::uint64_t buffers = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint64_t>(samples, 1) : 1;
     return unit != 0 && unit <= maxBytes / buffers ? unit * buffers : 0;
+}
+
+// Whether libtiff's RGBA conversion of tif's image gives a real alpha channel: an
+// associated or unassociated extra sample, an unspecified one beside three or more
+// samples, or (libtiff's default) a fourth sample of RGB without the tag. Its output
+// is premultiplied in every case.
+bool ConvertsWithAlpha(TIFF* tif)
+{
+    std::uint16_t samples = 1;
+    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    if (extraCount >= 1 && extra) {
+        switch (extra[0]) {
+        case EXTRASAMPLE_ASSOCALPHA:
+        case EXTRASAMPLE_UNASSALPHA:
+            return true;
+        case EXTRASAMPLE_UNSPECIFIED:
+            return samples > 3;
+        default:
+            return false;
+        }
+    }
+    return extraCount == 0 && samples == 4 && photometric == PHOTOMETRIC_RGB;
+}
+
+// The file's horizontal and vertical resolution (0, 0 unless both are stated, finite
+// and positive).
+void ReadResolution(TIFF* tif, TBitmap& bitmap)
+{
+    float x = 0;
+    float y = 0;
+    const bool stated = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y);
+    if (stated && std::isfinite(x) && std::isfinite(y) && x > 0 && y > 0)
+        bitmap.SetResolution(x, y);
+    else
+        bitmap.SetResolution(0, 0);
 }
 
 // What decoding the first image of a file takes, once its memory is reserved.
@@ -114,6 +155,8 @@ void DecodeReserved(const std::uint8_t* data, std::size_t size, const std::strin
     } catch (const std::bad_alloc&) {
         ThrowCannotSize();
     }
+    bitmap.SetHasAlpha(ConvertsWithAlpha(tif.get()));
+    ReadResolution(tif.get(), bitmap);
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still
     // give every row. A conversion libtiff refuses writes nothing: the bitmap stays white.

@@ -188,6 +188,55 @@ TEST(TiffLoader, OneRedPixelIsZeroZeroFFFFInMemory)
     EXPECT_EQ(std::memcmp(bitmap.Pixels(), expected, 4), 0);
 }
 
+// Whether the bitmap's alpha byte is an alpha channel, and the pixel's shape, as the
+// file's tags say.
+TEST(TiffLoader, KeepsWhetherTheFileHasAlphaAndItsResolution)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t samplesPerPixel;
+        std::uint16_t photometric;
+        int extraSample;
+        float xResolution;
+        float yResolution;
+        bool alpha;
+        double expectedX;
+        double expectedY;
+    };
+    const Case cases[] = {
+        {"rgb, square pixels", 3, PHOTOMETRIC_RGB, -1, 300, 300, false, 300, 300},
+        {"fax resolution", 1, PHOTOMETRIC_MINISWHITE, -1, 204, 98, false, 204, 98},
+        {"only across", 3, PHOTOMETRIC_RGB, -1, 204, 0, false, 0, 0},
+        {"no resolution", 3, PHOTOMETRIC_RGB, -1, 0, 0, false, 0, 0},
+        {"rgba associated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, 0, 0, true, 0, 0},
+        {"rgba unassociated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, 0, 0, true, 0, 0},
+        {"rgba untagged", 4, PHOTOMETRIC_RGB, -1, 0, 0, true, 0, 0},
+        {"rgb + unspecified", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNSPECIFIED, 0, 0, true, 0, 0},
+        {"grey + alpha", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, 0, 0, true, 0, 0},
+        {"grey + unspecified", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNSPECIFIED, 0, 0, false, 0, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffImage image;
+        image.width = 3;
+        image.height = 2;
+        image.samplesPerPixel = c.samplesPerPixel;
+        image.photometric = c.photometric;
+        image.extraSample = c.extraSample;
+        image.xResolution = c.xResolution;
+        image.yResolution = c.yResolution;
+        image.samples.assign(std::size_t(image.width) * image.height * c.samplesPerPixel, 200);
+        const auto path = folder / "shape.tif";
+        WriteTiff(path, image);
+        TBitmap bitmap;
+        ASSERT_EQ(LoadError(path, bitmap), "");
+        EXPECT_EQ(bitmap.HasAlpha(), c.alpha);
+        EXPECT_EQ(bitmap.XResolution(), c.expectedX);
+        EXPECT_EQ(bitmap.YResolution(), c.expectedY);
+    }
+}
+
 TEST(TiffLoader, TopRowComesFirst)
 {
     TempFolder folder;

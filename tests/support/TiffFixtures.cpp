@@ -79,6 +79,10 @@ void WritePage(TIFF* tif, const TiffImage& image)
         const std::uint16_t extra = std::uint16_t(image.extraSample);
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
+    if (image.xResolution != 0)
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, image.xResolution);
+    if (image.yResolution != 0)
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, image.yResolution);
     if (!image.colorMap.empty()) {
         const std::size_t n = std::size_t(1) << image.bitsPerSample;
         Check(image.colorMap.size() == 3 * n, "colour map size");

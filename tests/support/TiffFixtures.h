@@ -31,6 +31,9 @@ struct TiffImage {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     int extraSample = -1;  // EXTRASAMPLE_* of the last sample, -1 for none
+    // XResolution and YResolution; each written only when not 0.
+    float xResolution = 0;
+    float yResolution = 0;
     std::uint32_t rowsPerStrip = 8;
     std::uint32_t tileWidth = 0;  // 0: strips; else tiles of tileWidth x tileHeight
     std::uint32_t tileHeight = 0;

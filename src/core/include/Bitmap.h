@@ -3,6 +3,10 @@
 // contiguous block, top row first, each row Width words with no gap. A word holds
 // alpha in its top byte, then red, green and blue in the lowest byte (the layout of
 // QImage::Format_RGB32), so the pixels can be handed to Qt without a copy.
+//
+// Beside the pixels a bitmap keeps what its file says of them: whether the alpha byte
+// is a real alpha channel (premultiplied, as libtiff's RGBA conversion gives it) and
+// the file's horizontal and vertical resolution, which tell the shape of a pixel.
 #include "LargeBlock.h"
 
 #include <cstdint>
@@ -36,8 +40,26 @@ public:
     const std::uint32_t* ScanLine(std::uint32_t row) const { return Pixels() + std::size_t(row) * width_; }
     std::size_t ByteSize() const { return std::size_t(width_) * height_ * 4; }
 
+    // True when the alpha bytes are an alpha channel, premultiplied: the colour bytes
+    // are already scaled by it. False: the alpha byte means nothing (it is 255 for a
+    // decoded image).
+    bool HasAlpha() const { return hasAlpha_; }
+    void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+    // The file's resolution across and down, in any one unit; 0 where the file states
+    // none. Only their ratio matters: it is the shape of a pixel.
+    double XResolution() const { return xResolution_; }
+    double YResolution() const { return yResolution_; }
+    void SetResolution(double x, double y)
+    {
+        xResolution_ = x;
+        yResolution_ = y;
+    }
+
 private:
     LargeBlock pixels_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
+    bool hasAlpha_ = false;
+    double xResolution_ = 0;
+    double yResolution_ = 0;
 };

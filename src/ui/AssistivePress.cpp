@@ -42,10 +42,12 @@ void AssistivePress::timerEvent(QTimerEvent* event)
     // Presses in one window keep their order; a press in another window (a dialog opened
     // while this one's input is held) goes on its own. A click may open a dialog whose
     // event loop fires later presses' timers: each press leaves the queue before it
-    // clicks, so those go on from where this loop stands.
-    const QWidget* window = control_ ? control_->window() : nullptr;
+    // clicks, so those go on from where this loop stands. Such a loop may also click
+    // this press and carry out its deletion: nothing of it is touched once it is gone.
+    const QPointer<AssistivePress> self(this);
+    const QPointer<const QWidget> window(control_ ? control_->window() : nullptr);
     auto& waiting = Waiting();
-    while (!clicked_) {
+    while (self && !clicked_) {
         const auto earliest = std::find_if(waiting.begin(), waiting.end(), [&](const AssistivePress* press) {
             return press == this || (press->control_ && press->control_->window() == window);
         });

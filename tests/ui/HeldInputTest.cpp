@@ -11,6 +11,7 @@
 #include "TiffFixtures.h"
 #include "WindowOnFakePrinter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,63 @@ TEST(HeldInput, ScreenReaderPressesClickAfterTheHoldInTheOrderPressedEachOnce)
     EXPECT_TRUE(HandleEventsUntil([&] { return clicks.size() >= 4; }));
     EXPECT_EQ(clicks, (std::vector<std::string>{"zwei", "eins", "schalter", "zwei"}));
     EXPECT_TRUE(box->isChecked());
+}
+
+// The press objects waiting on one button, as assistive technology left them.
+std::vector<QObject*> PressesOn(QWidget* control)
+{
+    std::vector<QObject*> presses;
+    for (QObject* child : control->children())
+        if (child->inherits("AssistivePress"))
+            presses.push_back(child);
+    return presses;
+}
+
+// A later press's moment comes first (as after a hold, when the presses' timers fire in
+// whatever order they come due) and clicks the earlier press, whose click runs an event
+// loop of its own (a dialog, a run's hand-over); inside that loop the later press's own
+// timer fires, and it clicks, and goes. Every press clicks once, in order, and none is
+// touched once it is gone (AddressSanitizer sees to that in the sanitized run).
+TEST(HeldInput, PressesWhoseClicksRunEventLoopsOutliveNothing)
+{
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("Eins"), &window);
+    auto* second = new QPushButton(QStringLiteral("Zwei"), &window);
+    auto* third = new QPushButton(QStringLiteral("Drei"), &window);
+    for (QPushButton* button : {first, second, third})
+        PressByClick(button);
+    window.show();
+    std::vector<std::string> clicks;
+    // As a dialog or a hand-over does: events handled until a while after the other
+    // presses' moments.
+    const auto nestedLoopUntilThird = [&] {
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    QObject::connect(first, &QPushButton::clicked, [&] {
+        clicks.push_back("eins");
+        nestedLoopUntilThird();
+    });
+    QObject::connect(second, &QPushButton::clicked, [&] { clicks.push_back("zwei"); });
+    QObject::connect(third, &QPushButton::clicked, [&] { clicks.push_back("drei"); });
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    DoAccessibleAction(first, press);
+    DoAccessibleAction(second, press);
+    DoAccessibleAction(third, press);
+    const std::vector<QObject*> secondPresses = PressesOn(second);
+    ASSERT_EQ(secondPresses.size(), 1u);
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        QAbstractEventDispatcher::instance()->registeredTimers(secondPresses.front());
+    ASSERT_EQ(timers.size(), 1);
+    // The second press's moment, before the first's.
+    QTimerEvent due(timers.front().timerId);
+    QCoreApplication::sendEvent(secondPresses.front(), &due);
+
+    EXPECT_TRUE(HandleEventsUntil([&] { return clicks.size() >= 3; }));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"eins", "zwei", "drei"}));
+    EXPECT_TRUE(HandleEventsUntil([&] { return PressesOn(first).empty() && PressesOn(second).empty() && PressesOn(third).empty(); }));
 }
 
 // A box opened while work holds the user's input (an error box, a login) takes a

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -323,6 +324,10 @@ void TForm1::Button2Click()
     ApplicationEventPump events([this, stopsBefore] { return stopRequests_ != stopsBefore; });
     struct Going {
         int& runs;
+        // The program does not end while a run goes on, even once its window is
+        // closed: a login the print server asks for meanwhile stays until answered,
+        // and the page going out is handed over. It ends when the run has stopped.
+        QEventLoopLocker programKeptRunning;
         explicit Going(int& r) : runs(r) { ++runs; }
         ~Going() { --runs; }
     } going(runsGoing_);

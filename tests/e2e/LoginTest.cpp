@@ -16,6 +16,8 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -229,6 +231,48 @@ TEST_F(LoginTest, ARefusedPasswordIsAskedForAgainAndTheRightOnePrints)
     for (const auto& job : jobs)
         EXPECT_TRUE(Taken(job)) << job.state;
     EXPECT_EQ(watcher_.Logins().size(), 2u);
+}
+
+// The window closed while the first page goes out: the login asked for then stays until
+// it is answered, the page goes out, no later file does, and only then does the program
+// end (the application's event loop returns), without a box.
+TEST_F(LoginTest, ClosingTheWindowDuringTheLoginStillHandsThePageOverAndThenEnds)
+{
+    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    form_->JvCheckListBox1->clear();
+    for (const char* name : {"a.tif", "b.tif"}) {
+        const auto path = folder_ / name;
+        WriteRgbTiff(path, 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF0000));
+        form_->JvCheckListBox1->AddPath(path.string());
+    }
+    form_->JvCheckListBox1->CheckAll();
+    const std::size_t before = cups_->Jobs().size();
+    // Pressed, then the window closed as soon as the run shows it is busy, both inside
+    // the application's own event loop, as in the program.
+    QTimer::singleShot(0, form_->Button2, &QPushButton::click);
+    QTimer closeOnceBusy;
+    QObject::connect(&closeOnceBusy, &QTimer::timeout, [&] {
+        if (!QGuiApplication::overrideCursor())
+            return;
+        closeOnceBusy.stop();
+        form_->close();
+    });
+    closeOnceBusy.start(0);
+    bool ended = true;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        ended = false;
+        QCoreApplication::quit();
+    });
+    giveUp.start(60'000);
+    QApplication::exec();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(watcher_.Logins().size(), 1u);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{});
+    const auto jobs = cups_->JobsAfter(before);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(Taken(jobs[0])) << jobs[0].state;
 }
 
 TEST_F(LoginTest, ACancelledLoginEndsTheRunWithTheSchedulersMessageAndNoJob)

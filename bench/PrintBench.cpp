@@ -134,14 +134,14 @@ private:
 
 // The print run's view of a window that checks every entry, fits and centres, and
 // runs long work off its thread as the window does.
-ListWindow BenchWindow(const std::vector<std::string>& files, const std::string& printer, WorkRunner& runner)
+// (The window owns its in-place runner, so it is filled where it lives.)
+void FillBenchWindow(ListWindow& window, const std::vector<std::string>& files, const std::string& printer,
+                     WorkRunner& runner)
 {
-    ListWindow window;
     window.SetFiles(files);
     window.printerLine = printer;
     window.runner = &runner;
     window.onEvents = [](int) { QCoreApplication::processEvents(); };
-    return window;
 }
 
 // The real printer, with the moments the run reached it noted down.
@@ -374,7 +374,8 @@ int Files(const std::string& queue, const std::string& spool, const std::string&
     for (const auto& file : files) {
         for (int rep = 0; rep < reps; ++rep) {
             // Ours: from the start of the file's iteration (decode included).
-            ListWindow window = BenchWindow({file}, queue, offThread);
+            ListWindow window;
+            FillBenchWindow(window, {file}, queue, offThread);
             silence.Start();
             TimedPrinter timed(printer);
             const auto start = Clock::now();
@@ -444,7 +445,8 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
 {
     EventLoopRunner offThread;
     CupsPrinter printer(offThread);
-    ListWindow window = BenchWindow(files, queue, offThread);
+    ListWindow window;
+    FillBenchWindow(window, files, queue, offThread);
     printer.PrinterIndex();
     TimedPrinter timed(printer);
     const int before = HighestJobId();
@@ -520,7 +522,8 @@ int Rss(const std::string& queue, const std::string& file)
     }
     EventLoopRunner offThread;
     CupsPrinter printer(offThread);
-    ListWindow window = BenchWindow({file}, queue, offThread);
+    ListWindow window;
+    FillBenchWindow(window, {file}, queue, offThread);
     // Idle: the program with its printer chosen, before the click.
     printer.PrinterIndex();
     printer.PageWidth();

@@ -1,6 +1,7 @@
 #include "BandDecode.h"
 
 #include "Cores.h"
+#include "GiveUp.h"
 #include "ImageLimits.h"
 #include "MemoryTiff.h"
 #include "TiffLoader.h"
@@ -56,6 +57,9 @@ std::uint32_t UnitRows(TIFF* tif, std::uint32_t height)
     return rows;
 }
 
+// A decode given up stops after a piece of about this many pixels.
+constexpr std::uint64_t kGiveUpPiecePixels = 1u << 20;
+
 struct Band {
     std::uint32_t first = 0;
     std::uint32_t rows = 0;
@@ -64,7 +68,7 @@ struct Band {
 // One band through a handle of its own; false when libtiff cannot read it from its
 // first strip on.
 bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& name, std::uint64_t maxAlloc,
-                TBitmap& bitmap, Band band)
+                TBitmap& bitmap, Band band, std::uint32_t unitRows)
 {
     // The band's rows start white, as a whole bitmap does; the first touch of their
     // memory happens here, side by side with the other bands.
@@ -79,10 +83,23 @@ bool DecodeBand(const std::uint8_t* data, std::size_t size, const std::string& n
     if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
         return false;
     image.req_orientation = ORIENTATION_TOPLEFT;
-    image.row_offset = int(band.first);
-    const bool ok = TIFFRGBAImageGet(&image, raster, bitmap.Width(), band.rows) != 0;
+    // In pieces of whole units of about a million pixels, so that a decode given up
+    // stops within one piece.
+    const std::uint32_t pieceRows = std::max<std::uint32_t>(
+        unitRows, std::uint32_t(std::max<std::uint64_t>(1, kGiveUpPiecePixels / bitmap.Width()) / unitRows * unitRows));
+    bool ok = true;
+    for (std::uint32_t done = 0; done < band.rows && ok;) {
+        if (GivenUp())
+            break;
+        const std::uint32_t rows = std::min(pieceRows, band.rows - done);
+        std::uint32_t* piece = raster + std::size_t(bitmap.Width()) * done;
+        image.row_offset = int(band.first + done);
+        ok = TIFFRGBAImageGet(&image, piece, bitmap.Width(), rows) != 0;
+        SwapRedBlue(bitmap.Width(), rows, piece);
+        done += rows;
+    }
     TIFFRGBAImageEnd(&image);
-    SwapRedBlue(bitmap.Width(), band.rows, raster);
+    StopIfGivenUp();
     return ok;
 }
 
@@ -113,7 +130,7 @@ bool DecodeInBands(TIFF* tif, const std::uint8_t* data, std::size_t size, const 
     ShareOutRuns(units, bandCount, threads, [&](std::uint64_t firstUnit, std::uint64_t endUnit) {
         const Band band{std::uint32_t(firstUnit) * unitRows,
                         std::min(height, std::uint32_t(endUnit) * unitRows) - std::uint32_t(firstUnit) * unitRows};
-        if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, band))
+        if (allRead && !DecodeBand(data, size, name, maxAlloc, bitmap, band, unitRows))
             allRead = false;
     });
     if (allRead)

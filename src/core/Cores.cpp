@@ -1,5 +1,7 @@
 #include "Cores.h"
 
+#include "GiveUp.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -20,12 +22,18 @@ unsigned UsableCores()
 
 void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& task)
 {
+    // The band threads belong to the caller's work: given up, it stops on all of them.
+    const std::atomic<bool>* const giveUp = GiveUpFlag();
+    const auto band = [&task, giveUp](std::size_t i) {
+        const GiveUpScope scope(giveUp);
+        task(i);
+    };
     std::vector<std::future<void>> others;
     for (std::size_t i = 1; i < count; ++i) {
         try {
-            others.push_back(std::async(std::launch::async, task, i));
+            others.push_back(std::async(std::launch::async, band, i));
         } catch (const std::system_error&) {
-            others.push_back(std::async(std::launch::deferred, task, i));
+            others.push_back(std::async(std::launch::deferred, band, i));
         }
     }
     std::exception_ptr failure;
@@ -56,6 +64,7 @@ void ShareOut(std::size_t count, unsigned workers, const std::function<void(std:
     RunSideBySide(threads, [&](std::size_t) {
         for (std::size_t i = next++; i < count && !failed; i = next++) {
             try {
+                StopIfGivenUp();
                 task(i);
             } catch (...) {
                 failed = true;

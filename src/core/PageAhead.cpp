@@ -1,5 +1,7 @@
 #include "PageAhead.h"
 
+#include "GiveUp.h"
+
 #include "PagePlacement.h"
 #include "PrintRunWindow.h"
 
@@ -7,6 +9,8 @@
 
 void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer* printer) noexcept
 {
+    if (givenUp_)
+        return;
     try {
         const int end = std::min(count, list.EntryCount());
         for (int next = index + 1; next < end; ++next) {
@@ -26,8 +30,20 @@ void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer*
                     result->page.reset();  // decoded ahead only
                 }
             }
+            // Preparing the document may have let the window handle a stop.
+            if (givenUp_) {
+                result->page.reset();
+                return;
+            }
             // The work keeps the result: abandoned, it is given back on the work's thread.
             started_ = runner_.Start([result, decode = decode_] {
+                // Given up, it stops between pieces of its decode and of its drawing,
+                // and opens no file once given up before it began.
+                const GiveUpScope giveUp(&result->dropped);
+                if (result->dropped) {
+                    result->page.reset();
+                    return;
+                }
                 result->before = IdentityOf(result->fileName);
                 // Its memory probe sees the current page's bitmap in use: both must fit.
                 try {
@@ -76,7 +92,12 @@ bool PageAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
         Abandon();
         return false;
     }
-    runner_.Wait(*started_, WhileWorking::HoldUserInput);
+    // Kept here: a stop handled while it is waited for gives it up.
+    const std::shared_ptr<StartedWork> started = started_;
+    runner_.Wait(*started, WhileWorking::HoldUserInput);
+    // Given up meanwhile (a stop handled while it was waited for).
+    if (!result_)
+        return false;
     const std::shared_ptr<Result> result = std::move(result_);
     started_.reset();
     const bool sameFile = result->decoded && result->before && result->before == result->after &&
@@ -91,6 +112,12 @@ bool PageAhead::Take(int index, const std::string& fileName, TBitmap& bitmap,
         ReleaseBitmap(runner_, result->bitmap);  // before the file is decoded anew
     }
     return sameFile;
+}
+
+void PageAhead::GiveUp() noexcept
+{
+    givenUp_ = true;
+    Abandon();
 }
 
 void PageAhead::Abandon() noexcept

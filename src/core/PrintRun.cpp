@@ -68,12 +68,20 @@ class CheckedFilesRun {
 public:
     CheckedFilesRun(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode,
                     int count)
-        : choices_(window.choices), printer_(printer), selection_(printer), runner_(runner), decode_(decode),
-          ahead_(runner, decode), count_(count)
+        : choices_(window.choices), events_(window.events), printer_(printer), selection_(printer), runner_(runner),
+          decode_(decode), ahead_(runner, decode), count_(count)
     {
+        // A stop gives up what is made ahead at once, even while a job is handed over.
+        events_.SetStopHandler([this] { ahead_.GiveUp(); });
     }
+    ~CheckedFilesRun() { events_.SetStopHandler({}); }
+    CheckedFilesRun(const CheckedFilesRun&) = delete;
+    CheckedFilesRun& operator=(const CheckedFilesRun&) = delete;
 
-    void PrintFile(int index)
+    // Prints the entry at index; false when the run was stopped before its page was
+    // drawn (a stop handled while its decode ahead was waited for): nothing of it is
+    // sent then.
+    bool PrintFile(int index)
     {
         const std::string fileName = choices_.Entry(index);
         TBitmap bitmap;
@@ -81,13 +89,18 @@ public:
         PageChoices drawnFor;
         // Before the printer is touched.
         const bool decoded = ahead_.Take(index, fileName, bitmap, drawn, drawnFor) && !drawn;
+        if (events_.StopRequested()) {
+            drawn.reset();
+            ReleaseBitmap(runner_, bitmap);
+            return false;
+        }
         if (drawn) {
             const PageChoices now = ReadPageChoices(choices_);
             if (now.SamePageAs(drawnFor)) {
                 selection_.Select(now.printerLine);
                 if (printer_.BeginPrepared(std::move(drawn))) {
                     SendOpenDocument(index);
-                    return;
+                    return true;
                 }
             }
             // Dropped: the page is made anew, its bitmap having gone with the drawing.
@@ -102,6 +115,7 @@ public:
         RetriedOnceAbandonedWorkEnded(ahead_, [&] { DrawAtTurn(bitmap); });
         SendOpenDocument(index);
         ReleaseBitmap(runner_, bitmap);
+        return true;
     }
 
 private:
@@ -117,22 +131,25 @@ private:
         });
     }
 
-    // The next checked file is decoded, and drawn, meanwhile.
+    // The next checked file is decoded, and drawn, meanwhile, unless the user asked to
+    // stop: input held while this page was drawn (an Escape) is handled first.
     void SendOpenDocument(int index)
     {
         AbortedOnFailure(printer_, [&] {
-            ahead_.StartAfter(choices_, index, count_, &printer_);
+            events_.HandleWaitingInput();
+            if (!events_.StopRequested())
+                ahead_.StartAfter(choices_, index, count_, &printer_);
             printer_.EndDoc();
         });
     }
 
     PrintRunChoices& choices_;
+    EventPump& events_;
     Printer& printer_;
     RunPrinterSelection selection_;
     WorkRunner& runner_;
     const TiffDecode& decode_;
-    // Whatever is still decoded ahead when the run ends, however it ends, is left to
-    // finish on its own.
+    // Whatever is still made ahead when the run ends, however it ends, is given up.
     PageAhead ahead_;
     const int count_;
 };
@@ -218,11 +235,16 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
             progress.SetProgress(progress.Progress() + step);
             window.events.ProcessEvents();
         };
+        bool sent = false;
         try {
-            run.PrintFile(i);
+            sent = run.PrintFile(i);
         } catch (...) {
             advance();
             throw;
+        }
+        if (!sent) {
+            outcome.stopped = true;
+            break;
         }
         ++outcome.sent;
         advance();

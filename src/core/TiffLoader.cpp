@@ -4,6 +4,7 @@
 #include "Cores.h"
 #include "Exception.h"
 #include "FileContents.h"
+#include "GiveUp.h"
 #include "MemoryReservation.h"
 #include "MemoryTiff.h"
 
@@ -197,6 +198,8 @@ bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
     // Everything is reserved before the file is read, and held until the bitmap is
     // decoded; on every way out it is given back after the file's memory.
     MemoryReservation reservation;
+    // Work given up opens no file, and decodes none it has read.
+    StopIfGivenUp();
     const RegularFile file = OpenRegularFile(fileName);
     if (!file.IsOpen() || file.size > limits.maxFileBytes || !reservation.Add(file.size))
         ThrowCannotOpen(fileName);
@@ -210,6 +213,7 @@ bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap)
     FileContents contents;
     if (!ReadOpenFile(file, contents))
         ThrowCannotOpen(fileName);
+    StopIfGivenUp();
     // The same image again, now from the bytes read (the file may have changed
     // meanwhile): the reservation grows if it has to.
     DecodeReserved(contents.Data(), contents.size, fileName, bitmap, limits, reservation, file.size);

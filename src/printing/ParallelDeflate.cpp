@@ -2,6 +2,7 @@
 
 #include "Cores.h"
 #include "Exception.h"
+#include "GiveUp.h"
 #include "ImageLimits.h"
 #include "SystemMessage.h"
 
@@ -145,6 +146,8 @@ public:
         std::uint8_t* const rows = packed_.get() + rowBytes_;
         std::size_t row = 0;
         do {
+            // A page given up while it is packed stops here, slice by slice.
+            StopIfGivenUp();
             const std::size_t n = std::min(sliceRows_, count - row);
             if (n > 0)
                 pack_(first + row, n, rows);

@@ -15,7 +15,17 @@ public:
 
     void ProcessEvents() override { QApplication::processEvents(); }
     bool StopRequested() override { return stopRequested_(); }
+    void SetStopHandler(std::function<void()> onStop) override { onStop_ = std::move(onStop); }
+    void HandleWaitingInput() override { QApplication::processEvents(); }
+
+    // The user asked to stop the run: its handler runs now.
+    void Stop() const
+    {
+        if (onStop_)
+            onStop_();
+    }
 
 private:
     std::function<bool()> stopRequested_;
+    std::function<void()> onStop_;
 };

@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,8 +242,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     // Escape stops the print run after the page going out. Held while a file is decoded
     // or a page drawn, it comes when that is done, as every key does.
     if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && runsGoing_ > 0) {
-        ++stopRequests_;
+        && !runsGoing_.empty()) {
+        RequestStop();
         return;
     }
     // Return and Enter press the focused button, as the space bar does; Qt's buttons
@@ -259,13 +260,23 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // A print run going on stops after the page going out, and the program ends then.
-    if (runsGoing_ > 0)
-        ++stopRequests_;
+    if (!runsGoing_.empty())
+        RequestStop();
     closed_ = true;
     // A settings file that cannot be written is reported, but never keeps the user
     // from closing the window.
     Run(&TForm1::FormClose);
     event->accept();
+}
+
+void TForm1::RequestStop()
+{
+    ++stopRequests_;
+    // A copy: a run's handler gives up its work and returns, but nothing here may
+    // depend on the list staying as it is.
+    const std::vector<ApplicationEventPump*> runs = runsGoing_;
+    for (ApplicationEventPump* run : runs)
+        run->Stop();
 }
 
 void TForm1::Button1Click()
@@ -323,14 +334,18 @@ void TForm1::Button2Click()
     const int stopsBefore = stopRequests_;
     ApplicationEventPump events([this, stopsBefore] { return stopRequests_ != stopsBefore; });
     struct Going {
-        int& runs;
+        std::vector<ApplicationEventPump*>& runs;
+        ApplicationEventPump& pump;
         // The program does not end while a run goes on, even once its window is
         // closed: a login the print server asks for meanwhile stays until answered,
         // and the page going out is handed over. It ends when the run has stopped.
         QEventLoopLocker programKeptRunning;
-        explicit Going(int& r) : runs(r) { ++runs; }
-        ~Going() { --runs; }
-    } going(runsGoing_);
+        Going(std::vector<ApplicationEventPump*>& r, ApplicationEventPump& p) : runs(r), pump(p)
+        {
+            runs.push_back(&pump);
+        }
+        ~Going() { runs.erase(std::find(runs.begin(), runs.end(), &pump)); }
+    } going(runsGoing_, events);
     const PrintRunOutcome outcome = PrintCheckedFiles({choices, progress, events}, printer_, runner_);
     if (outcome.stopped && !closed_)
         ShowInformationBox(this, RunStoppedMessage(outcome));

@@ -2,7 +2,9 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
+class ApplicationEventPump;
 class FolderDialog;
 class CheckList;
 class GradientProgressBar;
@@ -64,9 +66,13 @@ private:
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
-    // A print run (or several, one started inside another) is going on: Escape and
-    // closing the window stop it.
-    int runsGoing_ = 0;
+    // Escape or closing the window: the runs going on stop, and what they make ahead is
+    // given up at once.
+    void RequestStop();
+
+    // The print runs going on (more than one when one was started inside another):
+    // Escape and closing the window stop them.
+    std::vector<ApplicationEventPump*> runsGoing_;
     // Asks of the user to stop the runs going on; a run stops when this has changed
     // since it began.
     int stopRequests_ = 0;

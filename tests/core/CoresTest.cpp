@@ -1,4 +1,5 @@
 #include "Cores.h"
+#include "GiveUp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,39 @@ TEST(ShareOut, AfterAFailureNoTaskBeginsAndTheErrorComesBack)
                           }),
                  std::runtime_error);
     EXPECT_EQ(begun, 4);
+}
+
+// Work given up on the calling thread is given up on its band threads too: no task
+// begins after it, and the step ends with WorkGivenUp.
+TEST(ShareOut, WorkGivenUpBeginsNoFurtherTaskOnAnyThread)
+{
+    std::atomic<bool> flag{false};
+    const GiveUpScope scope(&flag);
+    std::atomic<int> begun{0};
+    std::atomic<int> sawItOnABand{0};
+    EXPECT_THROW(ShareOut(1000, 4,
+                          [&](std::size_t i) {
+                              ++begun;
+                              if (i == 10)
+                                  flag = true;
+                              if (GivenUp())
+                                  ++sawItOnABand;
+                          }),
+                 WorkGivenUp);
+    // The tasks already begun on the other threads when the flag was set end; none after.
+    EXPECT_LT(begun, 20);
+    EXPECT_GE(sawItOnABand, 1);
+}
+
+// Without a flag, or with one that is not set, nothing is given up.
+TEST(ShareOut, WorkNotGivenUpRunsEveryTask)
+{
+    std::atomic<bool> flag{false};
+    const GiveUpScope scope(&flag);
+    std::atomic<int> begun{0};
+    ShareOut(100, 4, [&](std::size_t) { ++begun; });
+    EXPECT_EQ(begun, 100);
+    EXPECT_FALSE(GivenUp());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "FailureOf.h"
 #include "FakePrinter.h"
+#include "GiveUp.h"
 #include "ListWindow.h"
 #include "PrintRun.h"
 #include "TestFiles.h"
@@ -557,6 +558,74 @@ TEST_F(PrintRun, StopAskedWhileAPageGoesOutEndsTheRunBeforeTheNextFile)
     EXPECT_EQ(window.busy, (std::vector<bool>{true, false}));
 }
 
+// Escape pressed while the first page was drawn is held, and handled before anything
+// is made ahead: the next file is never read and no document is prepared for it.
+TEST_F(PrintRun, StopHeldWhileAPageIsDrawnStartsNothingAhead)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x00FF00u), true},
+                      {Tiff("c.tif", 2, 2, 0x0000FFu), true}};
+    LoggedDecode decode;
+    window.onWaitingInput = [&] {
+        if (printer.sent.empty())
+            window.RequestStop();
+    };
+    PrintRunOutcome outcome;
+    ASSERT_EQ(FailureOf([&] {
+                  outcome = PrintCheckedFiles(window, printer, window.Runner(),
+                                              [&](const std::string& f, TBitmap& b) { decode(f, b); });
+              }).value_or(""),
+              "");
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.sent, 1);
+    ASSERT_EQ(printer.sent.size(), 1u);
+    EXPECT_EQ(printer.prepared, 0);
+    EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif"}));
+}
+
+// Escape handled while a page is handed over gives up the next file's decode ahead at
+// once: it stops at its next piece, not when it would have ended.
+TEST_F(PrintRun, StopHandledDuringAHandOverGivesUpTheDecodeAheadAtOnce)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0xFF0000u), true}, {Tiff("b.tif", 2, 2, 0x00FF00u), true}};
+    const std::thread::id run = std::this_thread::get_id();
+    std::atomic<bool> aheadBegun{false}, aheadEnded{false}, aheadGivenUp{false};
+    const TiffDecode decode = [&](const std::string& file, TBitmap& bitmap) {
+        if (std::this_thread::get_id() == run) {
+            LoadTiffBitmap(file, bitmap);
+            return;
+        }
+        struct Ended {
+            std::atomic<bool>& ended;
+            ~Ended() { ended = true; }
+        } ended{aheadEnded};
+        aheadBegun = true;
+        // A long decode, in pieces: it stops at the first piece after it is given up.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!GivenUp() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        aheadGivenUp = GivenUp();
+        StopIfGivenUp();
+        LoadTiffBitmap(file, bitmap);
+    };
+    printer.onEndDoc = [&] {
+        if (!printer.sent.empty())
+            return;
+        while (!aheadBegun)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        window.RequestStop();
+        // Given up while the page is still being handed over.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!aheadEnded && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const PrintRunOutcome outcome = PrintCheckedFiles(window, printer, window.Runner(), decode);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.sent, 1);
+    EXPECT_EQ(printer.sent.size(), 1u);
+    EXPECT_TRUE(aheadEnded);
+    EXPECT_TRUE(aheadGivenUp);
+}
+
 TEST_F(PrintRun, StopAskedAtTheLastFileOrNeverIsNoStop)
 {
     window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), false}};
@@ -631,9 +700,13 @@ TEST_F(PrintRun, ADecodeThatFailedBesideAnAbandonedOneIsRetriedOnceThatEnded)
     const TiffDecode decode = [&](const std::string& file, TBitmap& bitmap) {
         if (std::this_thread::get_id() != run) {
             aheadRunning = true;
+            // Running until it ends, whichever way: given up, the load stops it.
+            struct Ended {
+                std::atomic<bool>& running;
+                ~Ended() { running = false; }
+            } ended{aheadRunning};
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             LoadTiffBitmap(file, bitmap);
-            aheadRunning = false;
             return;
         }
         if (aheadRunning) {

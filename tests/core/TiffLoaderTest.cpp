@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
+#include "GiveUp.h"
 #include "TiffSamples.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,27 @@ TEST(TiffLoader, KeepsWhetherTheFileHasAlphaAndItsResolution)
         EXPECT_EQ(bitmap.XResolution(), c.expectedX);
         EXPECT_EQ(bitmap.YResolution(), c.expectedY);
     }
+}
+
+// A decode given up reads no file, and one in bands stops at its next piece.
+TEST(TiffLoader, ADecodeGivenUpStopsAtItsNextPiece)
+{
+    TempFolder folder;
+    const std::uint32_t width = 2000, height = 1600;  // decoded in bands
+    WriteRgbTiff(folder / "big.tif", width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF0000));
+    std::atomic<bool> flag{true};
+    {
+        const GiveUpScope scope(&flag);
+        TBitmap bitmap;
+        EXPECT_THROW(LoadTiffBitmap((folder / "big.tif").string(), bitmap), WorkGivenUp);
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(folder / "big.tif");
+        EXPECT_THROW(LoadTiffBitmapFromMemory(bytes.data(), bytes.size(), "big.tif", bitmap), WorkGivenUp);
+    }
+    flag = false;
+    const GiveUpScope scope(&flag);
+    TBitmap bitmap;
+    ASSERT_EQ(LoadError(folder / "big.tif", bitmap), "");
+    EXPECT_EQ(bitmap.ScanLine(height - 1)[width - 1], 0xFFFF0000u);
 }
 
 TEST(TiffLoader, TopRowComesFirst)

@@ -3,8 +3,11 @@
 // the row length and how well the data compresses; predicted rows, once their
 // filters are undone as PNG readers undo them, too.
 #include "ParallelDeflate.h"
+#include "GiveUp.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -242,6 +245,24 @@ TEST(DeflateRows, AFailingBandFailsTheWholeStream)
         std::fill(out, out + count * 4000, std::uint8_t(1));
     };
     EXPECT_THROW(DeflateRows(3000, 4000, pack, 2), std::bad_alloc);
+}
+
+// A page given up while it is packed stops at the next slice of rows, in whichever
+// band: no band packs on to its end.
+TEST(DeflateRows, WorkGivenUpStopsBetweenSlicesOfRows)
+{
+    std::atomic<bool> flag{false};
+    const GiveUpScope scope(&flag);
+    std::atomic<std::size_t> packed{0};
+    const std::size_t rows = 20000, rowBytes = 4000;
+    const PackRows pack = [&](std::size_t, std::size_t count, std::uint8_t* out) {
+        std::fill(out, out + count * rowBytes, std::uint8_t(1));
+        if ((packed += count) > rows / 10)
+            flag = true;
+    };
+    EXPECT_THROW(DeflateRows(rows, rowBytes, pack, 2), WorkGivenUp);
+    // The rows packed before the flag, and at most a slice more on each thread.
+    EXPECT_LT(packed, rows / 4);
 }
 
 }  // namespace

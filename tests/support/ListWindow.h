@@ -33,6 +33,9 @@ public:
     WorkRunner* runner = nullptr;  // long work; in place (inPlace) when null
     // Whether the user asked to stop the run; never when null.
     std::function<bool()> stopRequested;
+    // Runs where the window handles the input waiting for it, before a file is made
+    // ahead (held input, an Escape say, is handled there).
+    std::function<void()> onWaitingInput;
 
     WorkRunner& Runner() { return runner ? *runner : inPlace; }
     // The window's own: what it starts alongside (the page ahead) is joined with it, so
@@ -75,7 +78,21 @@ public:
         if (onEvents)
             onEvents(filesDone_);
     }
-    bool StopRequested() override { return stopRequested && stopRequested(); }
+    bool StopRequested() override { return stopAsked_ || (stopRequested && stopRequested()); }
+    void SetStopHandler(std::function<void()> onStop) override { onStop_ = std::move(onStop); }
+    void HandleWaitingInput() override
+    {
+        if (onWaitingInput)
+            onWaitingInput();
+    }
+    // The user asks to stop, as Escape does: from now on the run is stopped, and its
+    // handler runs at once, wherever the run waits.
+    void RequestStop()
+    {
+        stopAsked_ = true;
+        if (onStop_)
+            onStop_();
+    }
 
 private:
     // The list's own error for a position past its end.
@@ -87,6 +104,8 @@ private:
     }
 
     int filesDone_ = 0;
+    bool stopAsked_ = false;
+    std::function<void()> onStop_;
 };
 
 // The message the run ends with, or nothing.

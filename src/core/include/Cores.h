@@ -13,7 +13,7 @@ unsigned UsableCores();
 
 // Runs task(0) .. task(count - 1) side by side: 1.. on threads of their own, 0 on the
 // calling thread; all on the calling thread, one after the other, when no thread can
-// be had. Returns when every task has ended, then rethrows the first exception one
+// be had. The tasks' threads are given up with the calling thread's work. Returns when every task has ended, then rethrows the first exception one
 // of them threw.
 void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& task);
 
@@ -21,7 +21,8 @@ void RunSideBySide(std::size_t count, const std::function<void(std::size_t)>& ta
 // of them. Each worker takes the next task as it finishes one, so a task that takes
 // longer, or a core that other programs keep busy, holds up only its own share.
 // After a task throws no further task is begun; the first exception is rethrown once
-// the others have ended.
+// the others have ended. Work given up (GiveUp.h) begins no further task either: it
+// ends with WorkGivenUp.
 void ShareOut(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& task);
 
 // Work shared out is cut into about this many pieces per thread: enough that the

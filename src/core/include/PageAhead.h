@@ -24,7 +24,8 @@ using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitm
 // the same position and path, and the same file there (device, inode, size,
 // modification and change time as they were while it was read). A failure of it is never
 // reported: the file is then decoded anew at its turn, as if nothing had been done
-// ahead. One no longer wanted is left to finish on its own, nobody waiting for it.
+// ahead. One no longer wanted is given up: it stops at its next piece, nobody waiting
+// for it.
 //
 // Given a printer object that prepares documents, the decoded bitmap is drawn ahead
 // as well, on the same thread, into a document prepared for the printer and the page
@@ -54,8 +55,12 @@ public:
     bool Take(int index, const std::string& fileName, TBitmap& bitmap, std::unique_ptr<PreparedDocument>& drawn,
               PageChoices& drawnFor);
 
-    // Leaves a decode still running to finish on its own; what it made is dropped.
+    // Gives up a decode or drawing still running: it stops at its next piece (see
+    // GiveUp.h), and what it made is dropped. Its page's file goes at once.
     void Abandon() noexcept;
+    // Abandons what runs ahead now and starts nothing more: the run was stopped. Safe
+    // to call from an event handled while StartAfter or Take waits.
+    void GiveUp() noexcept;
 
     // Waits, with the user's input held, for a decode ahead that was abandoned while it
     // ran and is not done yet; false when there is none. Its memory is free afterwards.
@@ -82,4 +87,5 @@ private:
     std::shared_ptr<Result> result_;
     std::shared_ptr<StartedWork> started_;
     std::shared_ptr<StartedWork> abandoned_;
+    bool givenUp_ = false;  // the run was stopped: nothing more is started
 };

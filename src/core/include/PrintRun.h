@@ -42,7 +42,8 @@ std::string RunStoppedMessage(const PrintRunOutcome& outcome);
 // The run. The first failure ends it and passes on; entries before it are printed.
 // Before each checked file the run asks the window whether the user
 // asked to stop it; if so, it ends there: the pages handed over stay, a page made
-// ahead is dropped, no later file is decoded or sent.
+// ahead is given up, no later file is decoded or sent. At the moment the user asks
+// (through EventPump::SetStopHandler), the work ahead is given up at once.
 // Each file is decoded off the window's thread through runner, with the user's input
 // held back. While a page is handed over, the next checked file is decoded on another
 // thread of the runner; that bitmap is printed only if, at its turn, the same file is

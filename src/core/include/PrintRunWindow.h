@@ -2,6 +2,7 @@
 // The print run's view of the window, in three parts, so that whoever drives a run
 // implements only what it has: what the run reads, what it shows, and where it lets
 // the window handle its events.
+#include <functional>
 #include <string>
 
 // The file list with its check marks, the switches and the printer line. Entry and
@@ -34,6 +35,14 @@ public:
     virtual ~EventPump() = default;
     virtual void ProcessEvents() = 0;
     virtual bool StopRequested() = 0;
+    // The run's own: called on the window's thread at the moment the user asks to stop,
+    // wherever the run waits then (a job's hand-over, a dialog), until it is set empty.
+    // A window that cannot be stopped meanwhile never calls it.
+    virtual void SetStopHandler(std::function<void()> onStop) { (void)onStop; }
+    // Lets the window handle the user's input that waits for it now (held back while a
+    // page was drawn), so that a stop asked meanwhile is seen before the next file is
+    // started ahead.
+    virtual void HandleWaitingInput() {}
 };
 
 struct PrintRunWindow {

@@ -7,6 +7,7 @@
 #include "SystemMessage.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // Used when a destination does not state a default resolution.
@@ -19,6 +20,21 @@ std::string ListedName(const cups_dest_t& dest)
     if (dest.instance)
         name += std::string("/") + dest.instance;
     return name;
+}
+
+// Value i of a resolution attribute in dots per inch; nothing for no such value.
+std::optional<DotsPerInch> ResolutionAt(ipp_attribute_t* attr, int i)
+{
+    if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
+        return std::nullopt;
+    int yres = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int xres = ippGetResolution(attr, i, &yres, &units);
+    const auto perInch = [units](int dots) { return units == IPP_RES_PER_CM ? int(std::lround(dots * 2.54)) : dots; };
+    const DotsPerInch resolution{perInch(xres), perInch(yres)};
+    if (resolution.across <= 0)
+        return std::nullopt;
+    return resolution;
 }
 }  // namespace
 
@@ -53,20 +69,22 @@ std::string DefaultDestinationName()
     return name;
 }
 
-int DestinationResolution(const std::string& name)
+DestinationResolutions DestinationResolutionsOf(const std::string& name)
 {
     CupsConnection connection;
     CupsDestination dest(connection, name);
     if (!dest || !dest.Info())
         throw Exception(kInvalidPrinter);
+    DestinationResolutions resolutions;
     ipp_attribute_t* attr = cupsFindDestDefault(connection.Get(), dest.Get(), dest.Info(), "printer-resolution");
-    if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
-        return kFallbackResolution;
-    int yres = 0;
-    ipp_res_t units = IPP_RES_PER_INCH;
-    const int xres = ippGetResolution(attr, 0, &yres, &units);
-    const int dpi = units == IPP_RES_PER_CM ? int(std::lround(xres * 2.54)) : xres;
-    return dpi > 0 ? dpi : kFallbackResolution;
+    const std::optional<DotsPerInch> byDefault = ResolutionAt(attr, 0);
+    resolutions.byDefault = byDefault ? byDefault->across : kFallbackResolution;
+    attr = cupsFindDestSupported(connection.Get(), dest.Get(), dest.Info(), "printer-resolution");
+    for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+        if (const std::optional<DotsPerInch> offered = ResolutionAt(attr, i))
+            resolutions.offered.push_back(*offered);
+    }
+    return resolutions;
 }
 
 std::string DestinationDeviceUri(const std::string& name)

@@ -1,7 +1,9 @@
 #pragma once
 // What the printer object asks CUPS about its destinations: their names, the default,
-// a destination's resolution and device. Each query opens a connection of its own;
+// a destination's resolutions and device. Each query opens a connection of its own;
 // CupsDestination is the handle on one destination these and the job use.
+#include "PrintResolution.h"
+
 #include <string>
 #include <vector>
 
@@ -17,10 +19,12 @@ std::vector<std::string> ReadDestinationNames();
 //   system's reason; for any other failure n is CUPS' status and the text its message.
 std::string DefaultDestinationName();
 
-// The destination's default resolution in dots per inch (its printer-resolution-
-// default; the horizontal one when they differ). Throws Exception("Ausgewählter
-// Drucker ist ungültig") when the destination cannot be asked.
-int DestinationResolution(const std::string& name);
+// The destination's resolutions: its default in dots per inch (its printer-resolution-
+// default; the horizontal one when they differ) and those it offers (its printer-
+// resolution-supported; for a PPD queue the choices of the PPD's resolution option).
+// Throws Exception("Ausgewählter Drucker ist ungültig") when the destination cannot be
+// asked.
+DestinationResolutions DestinationResolutionsOf(const std::string& name);
 
 // The destination's device URI ("printer-uri-supported" when it has none), or "".
 std::string DestinationDeviceUri(const std::string& name);

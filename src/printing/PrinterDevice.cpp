@@ -2,6 +2,7 @@
 
 #include "DestinationQueries.h"
 #include "DeviceSettings.h"
+#include "JobOptions.h"
 #include "LoginPrompt.h"
 #include "PrintableArea.h"
 
@@ -21,19 +22,19 @@ void PrinterDevice::UseDefaultsOf(const std::string& destination)
     if (!info.isNull())
         device->setPageSize(info.defaultPageSize());
     device_ = std::move(device);
-    resolution_ = 0;
+    ForgetResolutions();
 }
 
 void PrinterDevice::SwitchTo(const std::string& destination)
 {
     Settings().setPrinterName(QString::fromStdString(destination));
-    resolution_ = 0;
+    ForgetResolutions();
 }
 
 void PrinterDevice::Adopt(std::unique_ptr<QPrinter> settings)
 {
     device_ = std::move(settings);
-    resolution_ = 0;
+    ForgetResolutions();
 }
 
 QPrinter& PrinterDevice::Settings()
@@ -43,22 +44,37 @@ QPrinter& PrinterDevice::Settings()
     return *device_;
 }
 
+void PrinterDevice::ForgetResolutions()
+{
+    resolutions_.reset();
+    ++changes_;
+}
+
 int PrinterDevice::Resolution(const std::string& destination)
 {
-    if (resolution_ == 0) {
+    // The options are read every time: they may have changed through the settings held.
+    const JobOptionList options = JobOptions(Settings());
+    if (!resolutions_) {
         // Asked as the window's thread talks to the scheduler, as a job is handed over.
         const CupsClientSettings client = ThisThreadsCupsSettings();
-        int dpi = 0;
+        const unsigned changes = changes_;
+        DestinationResolutions asked;
         runner_.Run(
             [&] {
                 AskLoginsThrough(runner_, client);
-                dpi = DestinationResolution(destination);
+                asked = DestinationResolutionsOf(destination);
             },
             WhileWorking::HoldUserInput);
-        Settings().setResolution(dpi);
-        resolution_ = dpi;
+        // Another printer chosen meanwhile (while a login was asked for) is asked for
+        // itself: the answer is only destination's.
+        if (changes != changes_)
+            return LayoutResolution(options, asked);
+        resolutions_ = std::move(asked);
     }
-    return resolution_;
+    const int dpi = LayoutResolution(options, *resolutions_);
+    if (Settings().resolution() != dpi)
+        Settings().setResolution(dpi);
+    return dpi;
 }
 
 Rect PrinterDevice::Printable(const std::string& destination)

@@ -1,11 +1,15 @@
 #pragma once
 // The current printer's device settings (a QPrinter: paper, orientation, copies,
-// duplex, the CUPS options of the print dialog) and its page figures: the resolution,
-// asked of CUPS once per printer, and the printable area at that resolution.
+// duplex, the CUPS options of the print dialog) and its page figures: the resolution
+// the job is printed at (the one the print dialog's options choose, when the printer
+// offers it, else the printer's default; what the printer offers and its default are
+// asked of CUPS once per printer), and the printable area at that resolution.
+#include "PrintResolution.h"
 #include "Rect.h"
 #include "WorkRunner.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -32,15 +36,20 @@ public:
     // stays valid until UseDefaultsOf or Adopt replace the settings.
     QPrinter& Settings();
 
-    // The resolution of destination, which must be the printer the settings are for,
-    // in dots per inch; set on the settings as well.
+    // The resolution a job on destination, which must be the printer the settings are
+    // for, is printed at with the options set now, in dots per inch (see
+    // LayoutResolution); set on the settings as well.
     int Resolution(const std::string& destination);
     // The printable area in device pixels at that resolution, for the paper and
     // orientation set (see PrintableArea).
     Rect Printable(const std::string& destination);
 
 private:
+    // The printer changed: its resolutions are asked for anew.
+    void ForgetResolutions();
+
     WorkRunner& runner_;
     std::unique_ptr<QPrinter> device_;
-    int resolution_ = 0;  // 0: not yet asked for the current printer
+    std::optional<DestinationResolutions> resolutions_;  // nothing: not yet asked for the current printer
+    unsigned changes_ = 0;  // counts changes of printer: an answer for one before is not kept
 };

@@ -77,4 +77,45 @@ TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
     EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, "Late-Queue");
 }
 
+// The resolution chosen in the dialog's printer options lays the page out while it stays
+// chosen and the printer offers it; a page prepared at another one is not taken.
+TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
+{
+    CupsPrinter printer(InPlaceRunner());
+    ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF: 600 dpi, 300 and 1200 offered
+    auto choose = [&](const QStringList& options) {
+        auto choice = printer.DialogSettings();
+        choice->printEngine()->setProperty(kCupsOptionsProperty, options);
+        printer.AdoptDialogChoice(std::move(choice));
+    };
+    choose({"Resolution", "300dpi"});
+    EXPECT_EQ(printer.Resolution(), 300);
+    EXPECT_EQ(printer.PageWidth(), kGenericPdf300dpi.pageWidth);
+    EXPECT_EQ(printer.PageHeight(), kGenericPdf300dpi.pageHeight);
+    auto prepared = printer.PrepareDocument();
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->PageWidth(), kGenericPdf300dpi.pageWidth);
+    EXPECT_EQ(prepared->PageHeight(), kGenericPdf300dpi.pageHeight);
+
+    // Chosen back: the queue's default again, and the page prepared at 300 dpi is dropped.
+    choose({});
+    EXPECT_EQ(printer.Resolution(), kGenericPdf.dpi);
+    EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);
+    EXPECT_FALSE(printer.BeginPrepared(std::move(prepared)));
+
+    // Kept on a printer that does not offer it, the printer's own applies there.
+    choose({"Resolution", "1200dpi"});
+    EXPECT_EQ(printer.Resolution(), 1200);
+    printer.SetPrinterIndex(1);
+    EXPECT_EQ(printer.Resolution(), kOfficeA4.dpi);
+    printer.SetPrinterIndex(0);
+    EXPECT_EQ(printer.Resolution(), 1200);
+    prepared = printer.PrepareDocument();
+    EXPECT_EQ(prepared->PageWidth(), 4 * kGenericPdf300dpi.pageWidth);
+    EXPECT_TRUE(printer.BeginPrepared(std::move(prepared)));
+    printer.Abort();
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(NewJobs().empty());
+}
+
 }  // namespace

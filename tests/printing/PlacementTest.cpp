@@ -1,9 +1,11 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
-// rendered at the queue's resolution.
+// rendered at the resolution the job is printed at.
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
+#include "JobOptions.h"
 #include "PrintSystemTest.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -16,6 +18,7 @@ struct PlacementCase {
     bool landscape;
     Rect rect;                    // where the image must land
     Rect shown;                   // the part of the bitmap that must show there
+    QStringList dialogOptions = {};  // the print dialog's CUPS options
 };
 
 // Fitted rectangles by the placement arithmetic (factor PW/W or PH/H stored as float,
@@ -38,6 +41,11 @@ const PlacementCase kCases[] = {
      {0, 0, 2379, 3408}},
     {"unscaled in landscape, cut at the bottom", &kGenericPdfLandscape, 700, 5000, false, true, {0, 0, 700, 4800},
      {0, 0, 700, 4800}},
+    // One inch either way, at the resolution the job is printed at.
+    {"unscaled at 300 dpi chosen: 300 x 300 covers one inch", &kGenericPdf300dpi, 300, 300, false, false,
+     {0, 0, 300, 300}, {0, 0, 300, 300}, {"Resolution", "300dpi"}},
+    {"unscaled at the A4 queue's own 300 dpi", &kOfficeA4, 300, 300, false, false, {0, 0, 300, 300},
+     {0, 0, 300, 300}},
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out)
@@ -53,6 +61,8 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
     cups_.SetDefault(c.queue->name);  // its own paper and margins
     CupsPrinter printer(InPlaceRunner());
     printer.PrinterIndex();
+    if (!c.dialogOptions.isEmpty())
+        printer.Device().printEngine()->setProperty(kCupsOptionsProperty, c.dialogOptions);
     if (c.landscape)
         printer.Device().setPageOrientation(QPageLayout::Landscape);
     ASSERT_EQ(printer.PageWidth(), c.queue->pageWidth);

@@ -38,6 +38,8 @@ struct QueueGeometry {
 inline const QueueGeometry kGenericPdf{"Generic-PDF", 600, 150, 300, 4800, 6000};
 // Letter turned: the margins turn with it.
 inline const QueueGeometry kGenericPdfLandscape{"Generic-PDF", 600, 300, 150, 6000, 4800};
+// Its 300 dpi chosen: 2550 x 3300 dots, margins of 75 and 150 dots.
+inline const QueueGeometry kGenericPdf300dpi{"Generic-PDF", 300, 75, 150, 2400, 3000};
 // A4 is 595 x 842 pt to Qt: 2479 x 3508 dots at 300 dpi, less 50 dots of margin each side.
 inline const QueueGeometry kOfficeA4{"Office-A4", 300, 50, 50, 2379, 3408};
 

@@ -7,8 +7,9 @@
 // into a temp file, laid out as Qt lays out a page on that QPrinter, each image in the
 // leanest lossless form its pixels allow (see ImageForPdf); EndDoc hands it to CUPS,
 // with the settings it was laid out with, and checks CUPS' answer. Page figures are
-// at the queue's own default resolution and within its own margins for the paper and
-// orientation set (see PrintableArea).
+// at the resolution the job is printed at (the one chosen in the print dialog's
+// printer options when the queue offers it, else the queue's own default) and within
+// the queue's own margins for the paper and orientation set (see PrintableArea).
 //
 // Errors are Exception with these German texts:
 //   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list
@@ -64,8 +65,9 @@ public:
     // settings held (it first selects the default when none is chosen yet, as reading
     // PrinterIndex does).
     void SetPrinterIndex(int index) override;
-    // Printable area in device pixels at the printer's default resolution, for the
-    // paper and orientation set. Selects the default printer when none is chosen.
+    // Printable area in device pixels at the resolution the job is printed at (see
+    // Resolution), for the paper and orientation set. Selects the default printer when
+    // none is chosen.
     int PageWidth() override;
     int PageHeight() override;
 
@@ -103,8 +105,11 @@ public:
     // with "Druckvorgang läuft" while a document is open: nothing changes then.
     void AdoptDialogChoice(std::unique_ptr<QPrinter> choice) override;
 
-    // The current printer's resolution in dots per inch (selects the default printer
-    // when none is chosen).
+    // The resolution in dots per inch a job on the current printer is printed at: the
+    // one the print dialog's options choose (the PPD's Resolution, else printer-
+    // resolution; the dots across when they differ from those down) when the printer
+    // offers it, else the printer's default. Selects the default printer when none is
+    // chosen.
     int Resolution();
 
 private:

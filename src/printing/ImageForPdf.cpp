@@ -1,6 +1,7 @@
 #include "ImageForPdf.h"
 
 #include "Cores.h"
+#include "OverWhite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +21,22 @@ std::uint32_t Blue(std::uint32_t word)
     return word & 0xFF;
 }
 
-// One row of the part as PDF samples.
-void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::size_t width, std::uint8_t* out)
+// A bitmap's word as it goes on the page: as it is in a bitmap without an alpha
+// channel (its alpha byte means nothing), over the white paper in one with an alpha
+// channel. The bitmap is neither changed nor copied: each pixel is put over white
+// where it is classified and again where it is packed.
+struct AsStored {
+    std::uint32_t operator()(std::uint32_t word) const { return word; }
+};
+
+struct OnWhitePaper {
+    std::uint32_t operator()(std::uint32_t word) const { return OverWhite(word); }
+};
+
+// One row of the part as PDF samples, each word as `shown` puts it on the page.
+template <typename Shown>
+void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::size_t width, std::uint8_t* out,
+             Shown shown)
 {
     switch (kind) {
     case PdfPixels::Bitonal:
@@ -29,22 +44,22 @@ void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::siz
         // highest bit, each row padded to a whole byte.
         std::memset(out, 0, (width + 7) / 8);
         for (std::size_t x = 0; x < width; ++x)
-            if (Blue(row[x]) != 0)
+            if (Blue(shown(row[x])) != 0)
                 out[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
         break;
     case PdfPixels::Grey:
         for (std::size_t x = 0; x < width; ++x)
-            out[x] = std::uint8_t(Blue(row[x]));
+            out[x] = std::uint8_t(Blue(shown(row[x])));
         break;
     case PdfPixels::Colour:
         if (greyDevice) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::uint32_t w = row[x];
+                const std::uint32_t w = shown(row[x]);
                 out[x] = std::uint8_t((((w >> 16) & 0xFF) * 11 + ((w >> 8) & 0xFF) * 16 + (w & 0xFF) * 5) / 32);
             }
         } else {
             for (std::size_t x = 0; x < width; ++x, out += 3) {
-                const std::uint32_t w = row[x];
+                const std::uint32_t w = shown(row[x]);
                 out[0] = std::uint8_t(w >> 16);
                 out[1] = std::uint8_t(w >> 8);
                 out[2] = std::uint8_t(w);
@@ -54,9 +69,8 @@ void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::siz
     }
 }
 
-}  // namespace
-
-PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads)
+template <typename Shown>
+PdfPixels Classify(const TBitmap& bitmap, const Rect& part, unsigned threads, Shown shown)
 {
     // Runs of rows, taken by the threads one after the other; all stop at the first
     // colour pixel any of them finds.
@@ -75,7 +89,7 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
                 const std::int32_t end = std::min(part.Right, x + kBlock);
                 std::uint32_t colour = 0;  // non-zero once red, green and blue differ
                 for (std::int32_t i = x; i < end; ++i) {
-                    const std::uint32_t rgb = row[i] & 0xFFFFFF;
+                    const std::uint32_t rgb = shown(row[i]) & 0xFFFFFF;
                     const std::uint32_t grey = Blue(rgb);  // the level, should the pixel be grey
                     colour |= rgb ^ (grey * 0x010101u);
                     between |= std::uint8_t(grey - 1) < 254;
@@ -94,6 +108,14 @@ PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threa
     return midGrey ? PdfPixels::Grey : PdfPixels::Bitonal;
 }
 
+}  // namespace
+
+PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads)
+{
+    return bitmap.HasAlpha() ? Classify(bitmap, part, threads, OnWhitePaper{})
+                             : Classify(bitmap, part, threads, AsStored{});
+}
+
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads,
                         std::optional<RowPredictor> predictor)
 {
@@ -106,11 +128,14 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice
 
     const std::size_t width = std::size_t(image.width);
     const std::size_t rowBytes = kind == PdfPixels::Bitonal ? (width + 7) / 8 : image.grey ? width : width * 3;
-    const PackRows pack = [&](std::size_t first, std::size_t count, std::uint8_t* out) {
-        for (std::size_t y = first; y < first + count; ++y, out += rowBytes)
-            PackRow(kind, greyDevice, bitmap.ScanLine(std::uint32_t(part.Top) + std::uint32_t(y)) + part.Left, width,
-                    out);
+    const auto packShown = [&](auto shown) -> PackRows {
+        return [&, shown](std::size_t first, std::size_t count, std::uint8_t* out) {
+            for (std::size_t y = first; y < first + count; ++y, out += rowBytes)
+                PackRow(kind, greyDevice, bitmap.ScanLine(std::uint32_t(part.Top) + std::uint32_t(y)) + part.Left,
+                        width, out, shown);
+        };
     };
+    const PackRows pack = bitmap.HasAlpha() ? packShown(OnWhitePaper{}) : packShown(AsStored{});
     RowPrediction prediction;
     prediction.pixelBytes = image.grey ? 1 : 3;  // Sub's distance; a byte at 1 bit a pixel
     if (predictor)

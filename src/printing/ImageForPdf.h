@@ -1,8 +1,9 @@
 #pragma once
 // A part of a bitmap as the sample data of a PDF image, in the leanest form that
 // keeps every pixel: 1 bit a pixel when all pixels are pure black or pure white,
-// 8-bit grey when red, green and blue are equal everywhere, else 8-bit RGB. The
-// alpha byte plays no part.
+// 8-bit grey when red, green and blue are equal everywhere, else 8-bit RGB. A bitmap
+// with an alpha channel (TBitmap::HasAlpha) is taken as its pixels show over the white
+// paper (OverWhite.h); in any other the alpha byte plays no part.
 #include "Bitmap.h"
 #include "ParallelDeflate.h"
 #include "Rect.h"

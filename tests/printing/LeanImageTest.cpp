@@ -1,10 +1,13 @@
 // Images reach the job in the leanest lossless form their pixels allow: bitonal
 // bitmaps as 1-bit grey, grey bitmaps as 8-bit grey, anything else as 8-bit RGB, and
-// the printed page shows exactly the bitmap's pixels.
+// the printed page shows exactly the bitmap's pixels (those of a bitmap with an alpha
+// channel as they show over the white paper).
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
+#include "TiffFixtures.h"
+#include "TiffLoader.h"
 
 #include <QPrinter>
 
@@ -208,6 +211,133 @@ TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LeanImageTest, ::testing::ValuesIn(kLeanCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Files with an alpha channel, as scan and fax tools write black text on a transparent
+// background: each pixel goes on the page over the white paper, and the image's form
+// is the leanest the pixels allow as they show there. 200 x 120 pixels copied 1:1.
+constexpr std::uint32_t kPaperWidth = 200;
+constexpr std::uint32_t kPaperHeight = 120;
+
+// The text: black cells, and black at the corners so that the image's extent shows.
+bool Text(std::uint32_t x, std::uint32_t y)
+{
+    return (x == 0 && y == 0) || (x == kPaperWidth - 1 && y == kPaperHeight - 1)
+           || ((x / 10) * 7 + (y / 10) * 3) % 5 < 2;
+}
+
+// Around the text, the row of cells a pixel is in, of three in turn: 1 holds the
+// half-transparent cells of the files that have them, 0 and 2 the transparent background.
+int Band(std::uint32_t y)
+{
+    return int(y / 10 % 3);
+}
+
+using SamplesFunction = std::function<std::vector<std::uint32_t>(std::uint32_t, std::uint32_t)>;
+
+struct PaperCase {
+    const char* what;
+    std::uint16_t samplesPerPixel;
+    std::uint16_t photometric;
+    int extraSample;
+    SamplesFunction samples;  // the file's samples of the pixel at x, y, alpha last
+    PixelFunction expected;   // what the page must show
+    const char* color;
+    int bits;
+};
+
+const PaperCase kPaperCases[] = {
+    // Transparent black and transparent white alike are the paper.
+    {"RGBA, black text on a transparent background: 1 bit", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA,
+     [](std::uint32_t x, std::uint32_t y) -> std::vector<std::uint32_t> {
+         if (Text(x, y))
+             return {0, 0, 0, 255};
+         return x / 10 % 2 ? std::vector<std::uint32_t>{255, 255, 255, 0} : std::vector<std::uint32_t>{0, 0, 0, 0};
+     },
+     [](std::uint32_t x, std::uint32_t y) { return Text(x, y) ? 0x000000u : 0xFFFFFFu; }, "gray", 1},
+    // Under a transparent pixel any grey: the page is still black and white.
+    {"grey and alpha, black text on a transparent background: 1 bit", 2, PHOTOMETRIC_MINISBLACK,
+     EXTRASAMPLE_UNASSALPHA,
+     [](std::uint32_t x, std::uint32_t y) -> std::vector<std::uint32_t> {
+         return Text(x, y) ? std::vector<std::uint32_t>{0, 255} : std::vector<std::uint32_t>{x / 10 % 2 ? 90u : 255u, 0};
+     },
+     [](std::uint32_t x, std::uint32_t y) { return Text(x, y) ? 0x000000u : 0xFFFFFFu; }, "gray", 1},
+    // Premultiplied in the file: grey 64 at half alpha is 64 + 127 on the paper, black
+    // at half alpha 127.
+    {"RGBA, half-transparent grey and black: 8-bit grey", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA,
+     [](std::uint32_t x, std::uint32_t y) -> std::vector<std::uint32_t> {
+         if (Text(x, y))
+             return {0, 0, 0, 255};
+         if (Band(y) == 1)
+             return x / 10 % 2 ? std::vector<std::uint32_t>{64, 64, 64, 128} : std::vector<std::uint32_t>{0, 0, 0, 128};
+         return {0, 0, 0, 0};
+     },
+     [](std::uint32_t x, std::uint32_t y) {
+         if (Text(x, y))
+             return 0x000000u;
+         if (Band(y) == 1)
+             return x / 10 % 2 ? 0xBFBFBFu : 0x7F7F7Fu;
+         return 0xFFFFFFu;
+     },
+     "gray", 8},
+    // A colour byte above its alpha (a damaged file) stops at white.
+    {"RGBA, half-transparent colour: RGB", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA,
+     [](std::uint32_t x, std::uint32_t y) -> std::vector<std::uint32_t> {
+         if (Text(x, y))
+             return {0, 0, 0, 255};
+         if (Band(y) == 1)
+             return x / 10 % 2 ? std::vector<std::uint32_t>{100, 0, 20, 128}
+                               : std::vector<std::uint32_t>{255, 60, 20, 128};
+         return {0, 0, 0, 0};
+     },
+     [](std::uint32_t x, std::uint32_t y) {
+         if (Text(x, y))
+             return 0x000000u;
+         if (Band(y) == 1)
+             return x / 10 % 2 ? 0xE37F93u : 0xFFBB93u;
+         return 0xFFFFFFu;
+     },
+     "rgb", 8},
+};
+
+void PrintTo(const PaperCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class TransparencyTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(TransparencyTest, PrintsOverTheWhitePaperInTheLeanestFormOfWhatShows)
+{
+    const PaperCase& c = GetParam();
+    TiffImage image;
+    image.width = kPaperWidth;
+    image.height = kPaperHeight;
+    image.samplesPerPixel = c.samplesPerPixel;
+    image.photometric = c.photometric;
+    image.extraSample = c.extraSample;
+    for (std::uint32_t y = 0; y < kPaperHeight; ++y)
+        for (std::uint32_t x = 0; x < kPaperWidth; ++x)
+            for (const std::uint32_t sample : c.samples(x, y))
+                image.samples.push_back(sample);
+    const auto path = folder_ / "alpha.tif";
+    WriteTiff(path, image);
+    TBitmap bitmap;
+    ASSERT_TRUE(LoadTiffBitmap(path.string(), bitmap));
+    ASSERT_TRUE(bitmap.HasAlpha());
+    const std::vector<std::uint32_t> decoded(bitmap.Pixels(), bitmap.Pixels() + kPaperWidth * kPaperHeight);
+
+    CupsPrinter printer(InPlaceRunner());
+    printer.PrinterIndex();
+    const Rect whole{0, 0, std::int32_t(kPaperWidth), std::int32_t(kPaperHeight)};
+    const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.CopyUnscaled(whole, bitmap, whole); });
+    ExpectOneLosslessImage(job, int(kPaperWidth), int(kPaperHeight), c.color, c.bits);
+    ExpectPlacement(job, kGenericPdf, whole, whole, true, c.expected);
+    // The bitmap stays as decoded.
+    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), bitmap.Pixels()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TransparencyTest, ::testing::ValuesIn(kPaperCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct ClassifyCase {

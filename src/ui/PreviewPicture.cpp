@@ -1,6 +1,7 @@
 #include "PreviewPicture.h"
 
 #include "AccessibleControls.h"
+#include "OverWhite.h"
 #include "PreviewRect.h"
 
 #include <QPainter>
@@ -19,6 +20,23 @@ QRect FitRect(const QImage& picture, const QSize& area)
 QSize DeviceSize(const QSize& size, qreal pixelRatio)
 {
     return QSize(int(std::lround(size.width() * pixelRatio)), int(std::lround(size.height() * pixelRatio)));
+}
+
+// The picture over white paper when it has an alpha channel: each pixel of a copy as
+// it is printed, the copy opaque. Others as they are.
+QImage OnWhite(QImage picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    // Writing detaches: the picture handed in, and the bitmap it may hold, stay as they are.
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = OverWhite(line[x]);
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    return picture;
 }
 
 }  // namespace
@@ -42,10 +60,10 @@ QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& area, qreal
         return picture;
     const QRect fit = FitRect(picture, area);
     if (fit.size() == picture.size())
-        return picture;
+        return OnWhite(picture);
     QImage fitted = picture.scaled(DeviceSize(fit.size(), pixelRatio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     fitted.setDevicePixelRatio(pixelRatio);
-    return fitted;
+    return OnWhite(std::move(fitted));
 }
 
 void PreviewPicture::SetPicture(const QImage& picture)
@@ -65,13 +83,19 @@ void PreviewPicture::paintEvent(QPaintEvent*)
     if (picture_.isNull())
         return;
     const QRect fit = FitRect(picture_, size());
+    const qreal ratio = devicePixelRatioF();
+    // Not shrunk, the fit is the picture (or its copy over white) at its own size; else
+    // the shrunk picture in device pixels.
+    const bool ownSize = fit.size() == picture_.size();
+    const bool current = ownSize ? fitted_.size() == picture_.size()
+                                       && fitted_.devicePixelRatio() == picture_.devicePixelRatio()
+                                 : fitted_.devicePixelRatio() == ratio && fitted_.size() == DeviceSize(fit.size(), ratio);
     // Made for another size or screen: fit anew (the area has a fixed size, so this is rare).
-    if (fitted_.cacheKey() != picture_.cacheKey()
-        && (fitted_.devicePixelRatio() != devicePixelRatioF() || fitted_.size() != DeviceSize(fit.size(), devicePixelRatioF())))
-        fitted_ = FitToArea(picture_, size(), devicePixelRatioF());
+    if (!current)
+        fitted_ = FitToArea(picture_, size(), ratio);
     QPainter painter(this);
-    if (fitted_.cacheKey() == picture_.cacheKey())
-        painter.drawImage(fit, picture_);  // not shrunk: at its own size
+    if (ownSize)
+        painter.drawImage(fit, fitted_);  // not shrunk: at its own size
     else
         painter.drawImage(fit.topLeft(), fitted_);
 }

@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // The preview area: shows its picture proportionally and centred, shrunk to fit
-// when larger than the area, never enlarged; scaled without smoothing.
+// when larger than the area, never enlarged; scaled without smoothing. A picture with
+// an alpha channel (premultiplied) is shown over white, as it is printed.
 class PreviewPicture : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +18,9 @@ public:
     void SetPicture(const QImage& picture, const QImage& fitted);
 
     // The picture as an area of the given size shows it, in device pixels at the given
-    // ratio: shrunk by dropping rows and columns, or the picture itself when it fits.
-    // Safe on any thread.
+    // ratio: shrunk by dropping rows and columns, or the picture itself when it fits;
+    // one with an alpha channel then put over white (OverWhite.h) in a copy of that
+    // size. Safe on any thread.
     static QImage FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio);
 
     // The name of the file shown, for assistive technology (empty: none): the

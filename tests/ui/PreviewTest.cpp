@@ -2,6 +2,7 @@
 #include "HandMadeTiff.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "PreviewRect.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
@@ -64,6 +65,43 @@ TEST_F(Preview, ShowsTheSelectedFileUprightInItsColours)
     EXPECT_EQ(form.Image1->Picture().pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+// A file with an alpha channel shows over white, as it is printed: a transparent third,
+// a black one and a half-transparent black one, at its own size and shrunk.
+TEST_F(Preview, TransparencyShowsOverWhite)
+{
+    form.CheckBox1->setChecked(false);
+    int row = 3;  // after the three files of every test
+    for (const QSize size : {QSize(9, 6), QSize(900, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        TiffImage image;
+        image.width = std::uint32_t(size.width());
+        image.height = std::uint32_t(size.height());
+        image.samplesPerPixel = 4;
+        image.extraSample = EXTRASAMPLE_ASSOCALPHA;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const int third = 3 * x / size.width();
+                const std::uint32_t alpha = third == 0 ? 0 : third == 1 ? 255 : 128;
+                image.samples.insert(image.samples.end(), {0, 0, 0, alpha});
+            }
+        }
+        const auto path = folder / ("alpha-" + std::to_string(size.width()) + ".tif");
+        WriteTiff(path, image);
+        form.JvCheckListBox1->AddPath(path.string());
+        Select(row++);
+        ASSERT_EQ(form.Image1->Picture().size(), size);
+
+        const QImage shown = form.Image1->grab().toImage();
+        const Rect fit = PreviewRect(image.width, image.height, form.Image1->width(), form.Image1->height());
+        const int y = fit.Top + fit.Height() / 2;
+        const QRgb expected[] = {0xFFFFFF, 0x000000, 0x7F7F7F};
+        for (int third = 0; third < 3; ++third) {
+            const int x = fit.Left + fit.Width() * (2 * third + 1) / 6;
+            EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, expected[third]) << "third " << third;
+        }
+    }
 }
 
 TEST_F(Preview, FileThatIsNoTiffKeepsThePreviousPicture)

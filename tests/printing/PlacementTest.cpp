@@ -2,8 +2,12 @@
 // rendered at the resolution the job is printed at.
 #include "InPlaceRunner.h"
 #include "CupsPrinter.h"
+#include "ForwardingPrinter.h"
+#include "ListWindow.h"
+#include "PrintRun.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
+#include "TiffFixtures.h"
 
 #include <QPrintEngine>
 #include <QPrinter>
@@ -85,6 +89,101 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, PlacementTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A G4 fax page at 204 x 98 dpi, its pixels about twice as tall as wide: 1728 x 1145
+// pixels in cells of 10 x 10, black and white by turns.
+constexpr std::uint32_t kFaxWidth = 1728;
+constexpr std::uint32_t kFaxHeight = 1145;
+
+std::uint32_t FaxPixel(std::uint32_t x, std::uint32_t y)
+{
+    return (x / 10 + y / 10) % 2 ? 0x000000u : 0xFFFFFFu;
+}
+
+void WriteFax(const std::filesystem::path& path)
+{
+    TiffImage fax;
+    fax.width = kFaxWidth;
+    fax.height = kFaxHeight;
+    fax.bitsPerSample = 1;
+    fax.samplesPerPixel = 1;
+    fax.photometric = PHOTOMETRIC_MINISWHITE;
+    fax.compression = COMPRESSION_CCITTFAX4;
+    fax.xResolution = 204;
+    fax.yResolution = 98;
+    fax.rowsPerStrip = kFaxHeight;
+    fax.samples.reserve(std::size_t(kFaxWidth) * kFaxHeight);
+    for (std::uint32_t y = 0; y < kFaxHeight; ++y)
+        for (std::uint32_t x = 0; x < kFaxWidth; ++x)
+            fax.samples.push_back(FaxPixel(x, y) == 0 ? 1 : 0);  // white is zero
+    WriteTiff(path, fax);
+}
+
+// Counts the pages that go out as they were drawn ahead.
+class CountingPrinter final : public ForwardingPrinter {
+public:
+    using ForwardingPrinter::ForwardingPrinter;
+    int openedAhead = 0;
+
+    bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override
+    {
+        const bool opened = target_.BeginPrepared(std::move(prepared));
+        openedAhead += opened ? 1 : 0;
+        return opened;
+    }
+};
+
+struct FaxCase {
+    const char* what;
+    bool fit, center;
+    Rect rect;  // where the page must land on Office-A4's 2379 x 3408 dots
+};
+
+// The fax counts as 1728 x round(1145 * 204 / 98) = 1728 x 2383 pixels: fitted,
+// 2379/1728 = 1.3767361f is the smaller factor; 1728 * it -> 2379, 2383 * it -> 3280,
+// centred at (3408 - 3280) / 2 = 64; unscaled, 1728 dots across and 2383 down.
+const FaxCase kFaxCases[] = {
+    {"fitted and centred", true, true, {0, 64, 2379, 3344}},
+    {"fitted at the top-left", true, false, {0, 0, 2379, 3280}},
+    {"unscaled", false, false, {0, 0, 1728, 2383}},
+};
+
+void PrintTo(const FaxCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class FaxPlacementTest : public SharedPrintSystemTest, public ::testing::WithParamInterface<FaxCase> {};
+
+// Printed twice in one run, so the second page is drawn while the first goes out: both
+// land on the same rectangle.
+TEST_P(FaxPlacementTest, PixelsKeepTheirShapeAtTheirTurnAndDrawnAhead)
+{
+    const FaxCase& c = GetParam();
+    cups_.SetDefault(kOfficeA4.name);  // its own paper and margins
+    const auto file = folder_.Path() / "fax.tif";
+    WriteFax(file);
+    CupsPrinter cups(InPlaceRunner());
+    CountingPrinter printer(cups);
+    ListWindow window;
+    window.SetFiles({file.string(), file.string()});
+    window.fit = c.fit;
+    window.center = c.center;
+    window.printerLine = kOfficeA4.name;
+    PrintCheckedFiles(window, printer, window.Runner());
+
+    EXPECT_EQ(printer.openedAhead, 1);
+    const auto jobs = NewJobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const auto& job : jobs) {
+        EXPECT_EQ(job.printer, kOfficeA4.name);
+        ExpectOneLosslessImage(job, kFaxWidth, kFaxHeight, "gray", 1);
+        ExpectPlacement(job, kOfficeA4, c.rect, {0, 0, kFaxWidth, kFaxHeight}, false, FaxPixel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fax, FaxPlacementTest, ::testing::ValuesIn(kFaxCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -17,8 +17,9 @@ public:
     // Draws the whole bitmap into dest in one call, at the bitmap's own resolution;
     // the device does the scaling.
     virtual void DrawScaled(const Rect& dest, const TBitmap& bitmap) = 0;
-    // Copies the part src of the bitmap to dest at the same size: one bitmap pixel
-    // per device pixel. Whatever lies outside the printable area is cut off.
+    // Copies the part src of the bitmap to dest: at the same size one bitmap pixel per
+    // device pixel, into a dest of another size stretched to it. Whatever lies outside
+    // the printable area is cut off.
     virtual void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect& src) = 0;
 };
 

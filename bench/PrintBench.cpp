@@ -35,6 +35,7 @@
 #include "ImageForPdf.h"
 #include "JobSubmission.h"
 #include "ListWindow.h"
+#include "PixelShape.h"
 #include "PreviewPicture.h"
 #include "PreviewRect.h"
 #include "PrintRun.h"
@@ -546,15 +547,18 @@ int Preview(int reps, const std::string& file)
         const auto start = Clock::now();
         Clock::time_point decoded, copied;
         QImage picture, fitted;
+        QSize shown;
         // As the window does: all of it off the window's thread.
         offThread.Run(
             [&] {
                 TBitmap bitmap;
                 LoadTiffBitmap(file, bitmap);
                 decoded = Clock::now();
+                const ShapedSize shaped = ShapedSizeOf(bitmap);
                 picture = BitmapImageOwning(std::move(bitmap));
+                shown = QSize(int(shaped.width), int(shaped.height));
                 copied = Clock::now();
-                fitted = PreviewPicture::FitToArea(picture, area, 1.0);
+                fitted = PreviewPicture::FitToArea(picture, shown, area, 1.0);
             },
             WhileWorking::HoldUserInput);
         const auto fittedAt = Clock::now();
@@ -563,7 +567,7 @@ int Preview(int reps, const std::string& file)
         view.fill(Qt::white);
         {
             QPainter painter(&view);
-            const Rect fit = PreviewRect(std::uint32_t(picture.width()), std::uint32_t(picture.height()),
+            const Rect fit = PreviewRect(std::uint32_t(shown.width()), std::uint32_t(shown.height()),
                                          view.width(), view.height());
             painter.drawImage(QPoint(fit.Left, fit.Top), fitted);
         }

@@ -10,10 +10,10 @@
 
 namespace {
 
-QRect FitRect(const QImage& picture, const QSize& area)
+QRect FitRect(const QSize& shown, const QSize& area)
 {
-    const Rect fit = PreviewRect(static_cast<std::uint32_t>(picture.width()),
-                                 static_cast<std::uint32_t>(picture.height()), area.width(), area.height());
+    const Rect fit = PreviewRect(static_cast<std::uint32_t>(shown.width()), static_cast<std::uint32_t>(shown.height()),
+                                 area.width(), area.height());
     return QRect(fit.Left, fit.Top, fit.Width(), fit.Height());
 }
 
@@ -54,11 +54,11 @@ void PreviewPicture::SetShownName(const QString& name)
                                      : QStringLiteral("Vorschau: ") + name);
 }
 
-QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio)
+QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& shown, const QSize& area, qreal pixelRatio)
 {
     if (picture.isNull())
         return picture;
-    const QRect fit = FitRect(picture, area);
+    const QRect fit = FitRect(shown, area);
     if (fit.size() == picture.size())
         return OnWhite(picture);
     QImage fitted = picture.scaled(DeviceSize(fit.size(), pixelRatio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -68,12 +68,13 @@ QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& area, qreal
 
 void PreviewPicture::SetPicture(const QImage& picture)
 {
-    SetPicture(picture, FitToArea(picture, size(), devicePixelRatioF()));
+    SetPicture(picture, picture.size(), FitToArea(picture, picture.size(), size(), devicePixelRatioF()));
 }
 
-void PreviewPicture::SetPicture(const QImage& picture, const QImage& fitted)
+void PreviewPicture::SetPicture(const QImage& picture, const QSize& shown, const QImage& fitted)
 {
     picture_ = picture;
+    shown_ = shown;
     fitted_ = fitted;
     update();
 }
@@ -82,17 +83,17 @@ void PreviewPicture::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull())
         return;
-    const QRect fit = FitRect(picture_, size());
+    const QRect fit = FitRect(shown_, size());
     const qreal ratio = devicePixelRatioF();
-    // Not shrunk, the fit is the picture (or its copy over white) at its own size; else
-    // the shrunk picture in device pixels.
+    // Not scaled, the fit is the picture (or its copy over white) at its own size; else
+    // the scaled picture in device pixels.
     const bool ownSize = fit.size() == picture_.size();
     const bool current = ownSize ? fitted_.size() == picture_.size()
                                        && fitted_.devicePixelRatio() == picture_.devicePixelRatio()
                                  : fitted_.devicePixelRatio() == ratio && fitted_.size() == DeviceSize(fit.size(), ratio);
     // Made for another size or screen: fit anew (the area has a fixed size, so this is rare).
     if (!current)
-        fitted_ = FitToArea(picture_, size(), ratio);
+        fitted_ = FitToArea(picture_, shown_, size(), ratio);
     QPainter painter(this);
     if (ownSize)
         painter.drawImage(fit, fitted_);  // not shrunk: at its own size

@@ -4,24 +4,27 @@
 
 // The preview area: shows its picture proportionally and centred, shrunk to fit
 // when larger than the area, never enlarged; scaled without smoothing. A picture with
-// an alpha channel (premultiplied) is shown over white, as it is printed.
+// an alpha channel (premultiplied) is shown over white, as it is printed. A picture
+// whose pixels are not square is shown in its shape: as the size it stands for
+// (its shaped size, ShapedSizeOf), not its count of pixels.
 class PreviewPicture : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewPicture(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return picture_; }
-    // Shows picture, shrinking it here.
+    // Shows picture, of square pixels, shrinking it here.
     void SetPicture(const QImage& picture);
-    // Shows picture as `fitted`, made by FitToArea for this area's size and pixel ratio
-    // (off the window's thread, say); a fit for another size is made anew when painted.
-    void SetPicture(const QImage& picture, const QImage& fitted);
+    // Shows picture, standing for the size `shown`, as `fitted`, made by FitToArea for
+    // that size, this area's size and pixel ratio (off the window's thread, say); a fit
+    // for another size is made anew when painted.
+    void SetPicture(const QImage& picture, const QSize& shown, const QImage& fitted);
 
-    // The picture as an area of the given size shows it, in device pixels at the given
-    // ratio: shrunk by dropping rows and columns, or the picture itself when it fits;
-    // one with an alpha channel then put over white (OverWhite.h) in a copy of that
-    // size. Safe on any thread.
-    static QImage FitToArea(const QImage& picture, const QSize& area, qreal pixelRatio);
+    // The picture, standing for the size `shown`, as an area of the given size shows
+    // it, in device pixels at the given ratio: scaled by dropping or repeating rows and
+    // columns, or the picture itself when it fits as it is; one with an alpha channel
+    // then put over white (OverWhite.h) in a copy of that size. Safe on any thread.
+    static QImage FitToArea(const QImage& picture, const QSize& shown, const QSize& area, qreal pixelRatio);
 
     // The name of the file shown, for assistive technology (empty: none): the
     // preview's accessible name says which file it shows, or that it shows none.
@@ -32,5 +35,6 @@ protected:
 
 private:
     QImage picture_;
+    QSize shown_;
     QImage fitted_;
 };

@@ -11,6 +11,7 @@
 #include "FormRunChoices.h"
 #include "FormRunProgress.h"
 #include "GradientProgressBar.h"
+#include "PixelShape.h"
 #include "PreviewPicture.h"
 #include "PrintRun.h"
 #include "Printer.h"
@@ -313,17 +314,21 @@ void TForm1::JvCheckListBox1Click()
     const qreal pixelRatio = Image1->devicePixelRatioF();
     WaitCursor busy;
     QImage picture;
+    QSize shown;
     QImage fitted;
     runner_.Run(
         [&] {
             TBitmap bitmap;
             LoadTiffBitmap(fileName, bitmap);
+            // Shown in the shape its file gives its pixels, as it prints.
+            const ShapedSize shaped = ShapedSizeOf(bitmap);
             // The picture takes the decoded pixels over instead of copying them.
             picture = BitmapImageOwning(std::move(bitmap));
-            fitted = PreviewPicture::FitToArea(picture, area, pixelRatio);
+            shown = QSize(int(shaped.width), int(shaped.height));
+            fitted = PreviewPicture::FitToArea(picture, shown, area, pixelRatio);
         },
         WhileWorking::HoldUserInput);
-    Image1->SetPicture(picture, fitted);
+    Image1->SetPicture(picture, shown, fitted);
     Image1->SetShownName(shownName);
 }
 

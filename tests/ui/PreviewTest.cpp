@@ -165,3 +165,46 @@ TEST_F(Preview, RowTooWideForThePictureIsRefusedWithTheLoadersMessageAndFreed)
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Unable to create TJclBitmap32 buffer."));
 }
+
+// A file whose pixels are not square is shown in their shape: a fax at 204 x 98 dpi as
+// if its rows were 204/98 times as many (408 x 300 as 408 x 624), one at 100 x 200 dpi
+// as if they were half as many (200 x 100 as 200 x 50, smaller than the view: at that
+// size).
+TEST_F(Preview, PixelsThatAreNotSquareKeepTheirShape)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        float xResolution, yResolution;
+        QRect shown;
+    };
+    const Case cases[] = {
+        {"fax.tif", 408, 300, 204, 98, {60, 0, 152, 233}},
+        {"tall.tif", 200, 100, 100, 200, {36, 91, 200, 50}},
+    };
+    form.CheckBox1->setChecked(false);
+    form.JvCheckListBox1->clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffImage image;
+        image.width = c.width;
+        image.height = c.height;
+        image.xResolution = c.xResolution;
+        image.yResolution = c.yResolution;
+        for (std::uint32_t i = 0; i < c.width * c.height; ++i)
+            image.samples.insert(image.samples.end(), {255, 0, 0});
+        WriteTiff(folder / c.name, image);
+        form.JvCheckListBox1->AddPath((folder / c.name).string());
+        Select(form.JvCheckListBox1->count() - 1);  // the file just added
+        ASSERT_EQ(form.Image1->Picture().size(), QSize(int(c.width), int(c.height)));  // its own pixels
+
+        const QImage view = form.Image1->grab().toImage();
+        QRect red;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                if ((view.pixel(x, y) & 0xFFFFFF) == 0xFF0000u)
+                    red |= QRect(x, y, 1, 1);
+        EXPECT_EQ(red, c.shown);
+    }
+    EXPECT_TRUE(watcher.Boxes().empty());
+}

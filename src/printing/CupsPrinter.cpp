@@ -81,7 +81,11 @@ void CupsPrinter::SetPrinterIndex(int index)
 void CupsPrinter::SelectDefault()
 {
     list_->Captions();
-    const int found = list_->Find(DefaultDestinationName());
+    int found = list_->Find(DefaultDestinationName());
+    // CUPS makes no queue the default by itself: without one (or with one not listed)
+    // the first listed printer stands in, so that an installed printer can be used.
+    if (found < 0 && list_->Count() > 0)
+        found = 0;
     if (found < 0)
         throw Exception(kNoDefaultPrinter);
     device_->UseDefaultsOf(list_->Destination(found));

@@ -61,7 +61,7 @@ std::string DefaultDestinationName()
     if (!dest) {
         const ipp_status_t status = cupsLastError();
         if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
-            throw Exception(kNoDefaultPrinter);
+            return std::string();
         throw Exception(SystemErrorText(status, cupsLastErrorString()));
     }
     std::string name = ListedName(*dest);

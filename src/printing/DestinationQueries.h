@@ -12,11 +12,10 @@
 std::vector<std::string> ReadDestinationNames();
 
 // The name of the default destination (LPDEST/PRINTER, lpoptions, then the server's
-// default). Throws Exception:
-// - "Zur Zeit ist kein Standard-Drucker gewählt" when none is set;
-// - "Systemfehler.  Code: <n>.\n<text>" when the print system cannot answer: for an
-//   unreachable scheduler n is 1282 (IPP service-unavailable) and the text the
-//   system's reason; for any other failure n is CUPS' status and the text its message.
+// default), or "" when none is set. Throws Exception("Systemfehler.  Code: <n>.\n<text>")
+// when the print system cannot answer: for an unreachable scheduler n is 1282 (IPP
+// service-unavailable) and the text the system's reason; for any other failure n is
+// CUPS' status and the text its message.
 std::string DefaultDestinationName();
 
 // The destination's resolutions: its default in dots per inch (its printer-resolution-

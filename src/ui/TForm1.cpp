@@ -358,7 +358,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    printer_.PrinterIndex();  // without a default printer: the error, and no dialog
+    printer_.PrinterIndex();  // with no printer listed: the error, and no dialog
     if (!PrintDialog1->Execute(choice_))
         return;
     choice_.AdoptDialogChoice(PrintDialog1->TakeChoice());  // refused while a document is open

@@ -223,12 +223,13 @@ TEST(Settings, StoredIndexOutOfRangeIsRefusedAndOverwrittenAtTheNextSave)
     EXPECT_EQ(ReadFileText(path), "[Printer]\nPrinter=1\n");
 }
 
-TEST(Settings, NoDefaultPrinterWritesNothing)
+TEST(Settings, NoPrinterWritesNothing)
 {
     TempFolder dir;
     const auto path = (dir / "Settings.ini").string();
     WriteText(path, "[Printer]\nPrinter=0\n");
     FakePrinter printer;
+    printer.names.clear();
     printer.defaultIndex = -1;
     EXPECT_THROW(LoadSettings(printer, path), Exception);
     EXPECT_THROW(SaveSettings(printer, path), Exception);

@@ -103,8 +103,9 @@ TEST_F(PrintRun, NothingCheckedPrintsNothingAndFillsTheBar)
     EXPECT_EQ(window.shown, (std::vector<int>{0, 100}));
 }
 
-TEST_F(PrintRun, NoDefaultPrinterFailsBeforeAnythingElse)
+TEST_F(PrintRun, NoPrinterFailsBeforeAnythingElse)
 {
+    printer.names.clear();
     printer.defaultIndex = -1;
     window.entries = {{Tiff("a.tif", 2, 2, 0), true}};
     EXPECT_EQ(RunError(), "Zur Zeit ist kein Standard-Drucker gewählt");

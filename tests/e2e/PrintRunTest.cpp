@@ -90,9 +90,10 @@ TEST_F(PrintRunEndToEnd, MissingFileEndsTheRunAfterTheFilesBeforeIt)
 // These change the print system.
 using PrintRunOnItsOwnSystem = ProgramTestOnItsOwnSystem;
 
-TEST_F(PrintRunOnItsOwnSystem, NoDefaultPrinterFailsAtOnce)
+TEST_F(PrintRunOnItsOwnSystem, NoPrinterAtAllFailsAtOnce)
 {
-    cups.ClearDefault();
+    cups.DeleteQueue("Generic-PDF");
+    cups.DeleteQueue("Office-A4");
     Start();
     watcher.ForgetBoxes();
     List({Image("a.tif", 4, 4, 0)}, {true});
@@ -100,6 +101,25 @@ TEST_F(PrintRunOnItsOwnSystem, NoDefaultPrinterFailsAtOnce)
     EXPECT_TRUE(Print().empty());
     EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")});
     EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("0%"));
+}
+
+// Without a default printer a printer line naming no listed printer prints to the first
+// listed one.
+TEST_F(PrintRunOnItsOwnSystem, WithoutDefaultALineNamingNoPrinterPrintsToTheFirstListed)
+{
+    cups.SetDefault("Office-A4");
+    cups.ClearDefault();
+    Start();
+    List({Image("a.tif", 4, 4, 0), Image("b.tif", 4, 4, 0)}, {true, true});
+    for (const QString& line : {QString(), QStringLiteral("Removed")}) {
+        SCOPED_TRACE(line.toStdString());
+        form->Label2->setText(line);
+        const auto jobs = Print();
+        ASSERT_EQ(jobs.size(), 2u);
+        EXPECT_EQ(jobs[0].printer, "Generic-PDF");
+        EXPECT_EQ(jobs[1].printer, "Generic-PDF");
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(PrintRunOnItsOwnSystem, RefusedJobIsReportedWithTheMessageOfThePrintSystem)

@@ -71,14 +71,55 @@ TEST_F(PrinterChoice, CancellingTheDialogChangesNothing)
 
 using PrinterChoiceOnItsOwnSystem = ProgramTestOnItsOwnSystem;
 
-TEST_F(PrinterChoiceOnItsOwnSystem, NoDefaultPrinterShowsTheErrorAndNoDialog)
+// Queues installed, none of them the default (CUPS makes none by itself): the first
+// listed stands in, and any queue can be chosen, printed to and remembered.
+TEST_F(PrinterChoiceOnItsOwnSystem, WithoutDefaultTheFirstListedIsShownAndAnyCanBeChosen)
 {
+    cups.SetDefault("Office-A4");
     cups.ClearDefault();
     Start();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Generic-PDF"));
+    List({Image("a.tif", 4, 4, 0)}, {true});
+    auto jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Generic-PDF");
+
+    watcher.AnswerPrintDialog(QStringLiteral("Office-A4"));
+    form->Button3->click();
+    EXPECT_EQ(watcher.PrintDialogs(), std::vector<QString>{QStringLiteral("Generic-PDF")});
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
+    jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Office-A4");
+    form->close();
+    EXPECT_EQ(ReadFileText(settingsPath), "[Printer]\nPrinter=1\n");
+
+    Start();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
+    List({Image("b.tif", 4, 4, 0)}, {true});
+    jobs = Print();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].printer, "Office-A4");
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(PrinterChoiceOnItsOwnSystem, NoPrinterAtAllShowsTheErrorAndNoDialog)
+{
+    cups.DeleteQueue("Generic-PDF");
+    cups.DeleteQueue("Office-A4");
+    const std::vector<QString> noDefault{QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")};
+    Start();
+    EXPECT_EQ(BoxTexts(), noDefault);
+    EXPECT_TRUE(form->Label2->text().isEmpty());
     watcher.ForgetBoxes();
     form->Button3->click();
     EXPECT_TRUE(watcher.PrintDialogs().empty());
-    EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")});
+    EXPECT_EQ(BoxTexts(), noDefault);
+    watcher.ForgetBoxes();
+    form->close();
+    EXPECT_EQ(BoxTexts(), noDefault);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath));
 }
 
 TEST_F(PrinterChoice, StoredIndexOutOfRangeLeavesTheLineEmptyAndIsOverwritten)

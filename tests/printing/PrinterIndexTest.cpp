@@ -51,11 +51,12 @@ TEST_F(SharedPrintSystemTest, IndexRules)
     }
 }
 
-TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
+TEST_F(PrintSystemTest, WithoutAnyPrinterEveryUseOfThePrinterFails)
 {
-    cups_.ClearDefault();
+    cups_.DeleteQueue(kGenericPdf.name);  // the default
+    cups_.DeleteQueue(kOfficeA4.name);
     CupsPrinter printer(InPlaceRunner());
-    EXPECT_EQ(printer.Printers().size(), 2u);
+    EXPECT_TRUE(printer.Printers().empty());
     EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kNoDefault);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(0); }), kNoDefault);
@@ -65,13 +66,50 @@ TEST_F(PrintSystemTest, WithoutDefaultEveryUseOfThePrinterFails)
     EXPECT_FALSE(printer.Printing());
 }
 
+// Queues installed, none of them the default (CUPS makes none by itself): wherever the
+// default would be selected, the first listed printer is, with its own default
+// settings (Letter, where Qt would keep A4), and every listed queue prints.
+TEST_F(PrintSystemTest, WithoutDefaultTheFirstListedPrinterStandsIn)
+{
+    cups_.SetDefault(kOfficeA4.name);
+    cups_.ClearDefault();
+    struct Case {
+        const char* what;
+        void (*use)(CupsPrinter&);
+        const QueueGeometry& printsTo;
+    };
+    const Case cases[] = {
+        {"reading PrinterIndex", [](CupsPrinter& printer) { printer.PrinterIndex(); }, kGenericPdf},
+        {"-1", [](CupsPrinter& printer) { printer.SetPrinterIndex(-1); }, kGenericPdf},
+        {"page figures", [](CupsPrinter& printer) { printer.PageWidth(); }, kGenericPdf},
+        {"a listed position", [](CupsPrinter& printer) { printer.SetPrinterIndex(1); }, kOfficeA4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CupsPrinter printer(InPlaceRunner());
+        ASSERT_EQ(FailureOf([&] { c.use(printer); }), std::nullopt);
+        EXPECT_EQ(printer.Printers()[std::size_t(printer.PrinterIndex())], c.printsTo.name);
+        EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
+        EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, c.printsTo.name);
+    }
+
+    CupsPrinter printer(InPlaceRunner());
+    printer.SetPrinterIndex(1);
+    printer.Device().setCopyCount(3);
+    printer.SetPrinterIndex(-1);
+    EXPECT_EQ(printer.PrinterIndex(), 0);
+    EXPECT_EQ(printer.Device().copyCount(), 1);
+    EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);
+    EXPECT_EQ(printer.PageHeight(), kGenericPdf.pageHeight);
+}
+
 TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 {
     CupsPrinter printer(InPlaceRunner());
     printer.Printers();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     cups_.SetDefault("Late-Queue");
-    EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
+    EXPECT_EQ(printer.PrinterIndex(), 0);  // the first listed stands in
 }
 
 TEST_F(SharedPrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)

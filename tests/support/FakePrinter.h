@@ -27,7 +27,7 @@ struct FakeDocument {
 class FakePrinter : public Printer, private PageCanvas {
 public:
     std::vector<std::string> names{"Alpha", "Beta", "Gamma"};
-    int defaultIndex = 1;   // -1: no default printer
+    int defaultIndex = 1;   // -1: no default printer (the first listed stands in)
     int pageWidth = 4760, pageHeight = 6814;
     std::vector<FakeDocument> sent;
     int aborted = 0;
@@ -153,9 +153,9 @@ private:
 
     void SelectDefault()
     {
-        if (defaultIndex < 0)
+        if (defaultIndex < 0 && names.empty())
             throw Exception("Zur Zeit ist kein Standard-Drucker gewählt");
-        current_ = defaultIndex;
+        current_ = defaultIndex < 0 ? 0 : defaultIndex;
     }
     void Record(FakeDrawing::Kind kind, const Rect& dest, const TBitmap& bitmap)
     {

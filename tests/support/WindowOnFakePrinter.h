@@ -2,9 +2,9 @@
 // The window on test doubles: the fake printer object, a runner for long work and the
 // window, which keeps its Settings.ini in a temp folder of its own. Long work runs on
 // the calling thread, or, for tests of what the window does while work runs, off the
-// window's thread through the program's own runner. The fake has a default printer
-// unless asked otherwise: then the window's start shows "Zur Zeit ist kein
-// Standard-Drucker gewählt" in a box, as on a machine without a print system.
+// window's thread through the program's own runner. The fake has printers and a default
+// printer unless asked otherwise: without printers the window's start shows "Zur Zeit
+// ist kein Standard-Drucker gewählt" in a box, as on a machine without a print system.
 #include "EventLoopRunner.h"
 #include "FakePrinterObject.h"
 #include "TForm1.h"
@@ -15,7 +15,7 @@
 #include <string>
 
 enum class LongWork { OnCallingThread, EventLoopRunner };
-enum class DefaultPrinter { Set, None };
+enum class DefaultPrinter { Set, NoPrinter };
 
 class WindowOnFakePrinter {
 public:
@@ -44,8 +44,10 @@ private:
     }
     static FakePrinterObject& Prepared(FakePrinterObject& printer, DefaultPrinter defaultPrinter)
     {
-        if (defaultPrinter == DefaultPrinter::None)
+        if (defaultPrinter == DefaultPrinter::NoPrinter) {
+            printer.names.clear();
             printer.defaultIndex = -1;
+        }
         return printer;
     }
 };

@@ -1,7 +1,7 @@
 // Draws the window as it looks at start into a PNG file, for the picture in the
 // documentation (scripts/window-picture runs it): on the tests' fake printer object
-// without a default printer, so the printer line is empty as on a first start without
-// a print system. The message box that start shows is dismissed as in the tests.
+// without printers, so the printer line is empty as on a first start without a print
+// system. The message box that start shows is dismissed as in the tests.
 #include "ModalWatcher.h"
 #include "TForm1.h"
 #include "WindowOnFakePrinter.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ModalWatcher watcher;
-    WindowOnFakePrinter window(LongWork::OnCallingThread, DefaultPrinter::None);
+    WindowOnFakePrinter window(LongWork::OnCallingThread, DefaultPrinter::NoPrinter);
     TForm1& form = window.form;
     const QImage picture = form.grab().toImage();
     if (picture.size() != QSize(655, 448)) {

@@ -304,7 +304,7 @@ protected:
 };
 
 // The window with the preview on, its long work off the window's thread, and no
-// default printer: "Drucken" ends in an error box.
+// printer: "Drucken" ends in an error box.
 class HeldPreview : public ::testing::Test {
 protected:
     void SetUp() override
@@ -312,7 +312,7 @@ protected:
         // Large enough that its decode takes longer than a button's click delay.
         WriteRgbTiff(folder / "a.tif", 4000, 3000, std::vector<std::uint32_t>(12'000'000, 0xFF0000u));
         WriteRgbTiff(folder / "b.tif", 20, 10, std::vector<std::uint32_t>(200, 0x0000FFu));
-        watcher.ForgetBoxes();  // the start's note on the missing default printer
+        watcher.ForgetBoxes();  // the start's note on the missing printer
         ASSERT_TRUE(ShowWithPreview(form, {folder / "a.tif", folder / "b.tif"}));
         form.JvCheckListBox1->SetItemIndex(0);
         QCoreApplication::instance()->installEventFilter(&spy);
@@ -322,7 +322,7 @@ protected:
     TempFolder folder;
     ModalWatcher watcher;
     ShowSpy spy;
-    WindowOnFakePrinter window{LongWork::EventLoopRunner, DefaultPrinter::None};
+    WindowOnFakePrinter window{LongWork::EventLoopRunner, DefaultPrinter::NoPrinter};
     TForm1& form = window.form;
 };
 
@@ -340,7 +340,7 @@ TEST_F(HeldPreview, ScreenReaderPressOpensTheFolderDialogAfterThePicture)
 }
 
 // A key from the desktop and a screen reader's press of "Drucken" (which, without a
-// default printer, ends in an error box) both come while the preview decodes. Afterwards
+// printer, ends in an error box) both come while the preview decodes. Afterwards
 // they are handled in the order they came: the key first, moving to b.tif and its
 // preview; the box only then, so it swallows nothing held for the window.
 TEST_F(HeldPreview, ErrorBoxOfAPressDuringTheDecodeComesAfterTheHeldKey)

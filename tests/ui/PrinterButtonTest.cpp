@@ -33,14 +33,14 @@ TEST(PrinterButton, ChoiceIsTakenOnlyWhenConfirmedWithNothingPrinting)
         {"cancelled", DefaultPrinter::Set, false, false, 1, {}, 1, QStringLiteral("Beta")},
         {"confirmed while a document is open", DefaultPrinter::Set, true, true, 1,
          {QStringLiteral("Druckvorgang läuft.")}, 1, QStringLiteral("Beta")},
-        {"no default printer", DefaultPrinter::None, false, true, 0,
+        {"no printer at all", DefaultPrinter::NoPrinter, false, true, 0,
          {QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt.")}, 1, QString()},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
         ModalWatcher watcher;
         WindowOnFakePrinter window(LongWork::OnCallingThread, c.defaultPrinter);
-        watcher.ForgetBoxes();  // the start's note on a missing default printer
+        watcher.ForgetBoxes();  // the start's note on a missing printer
         FakePrinterObject& printer = window.printer;
         if (c.defaultPrinter == DefaultPrinter::Set) {
             ASSERT_EQ(window.form.Label2->text(), QStringLiteral("Beta"));

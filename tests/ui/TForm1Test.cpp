@@ -17,12 +17,12 @@
 
 namespace {
 
-// The window as it starts where no printer is the default: the start reports that in a
-// box, which the watcher closes.
+// The window as it starts where no printer is installed: the start reports that there is
+// no default printer in a box, which the watcher closes.
 class TForm1Test : public ::testing::Test {
 protected:
     ModalWatcher watcher;
-    WindowOnFakePrinter window{LongWork::OnCallingThread, DefaultPrinter::None};
+    WindowOnFakePrinter window{LongWork::OnCallingThread, DefaultPrinter::NoPrinter};
     TForm1& form = window.form;
 };
 
@@ -91,8 +91,8 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
     EXPECT_EQ(form.JvSpecialProgress1->Max(), 100);
     EXPECT_EQ(form.JvSpecialProgress1->Position(), 0);
     EXPECT_EQ(form.JvSpecialProgress1->Text(), QStringLiteral("0%"));
-    // Without a default printer the start reports what the printer object answered, and
-    // the printer line stays empty.
+    // Without any printer the start reports what the printer object answered, and the
+    // printer line stays empty.
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     EXPECT_EQ(watcher.Boxes()[0].text, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt."));
     EXPECT_TRUE(form.Label2->text().isEmpty());

@@ -49,6 +49,8 @@ public:
     // Names of the known printers, read once at first use and kept.
     virtual const std::vector<std::string>& Printers() = 0;
     // Position of the current printer; selects the default printer when none is chosen.
+    // Wherever the default printer is selected, the first listed printer stands in when
+    // the system has none.
     virtual int PrinterIndex() = 0;
     // -1 selects the default printer; other positions outside Printers() are refused.
     virtual void SetPrinterIndex(int index) = 0;

@@ -13,7 +13,9 @@
 //
 // Errors are Exception with these German texts:
 //   "Druckerindex außerhalb des zulässigen Bereichs"  SetPrinterIndex outside the list
-//   "Zur Zeit ist kein Standard-Drucker gewählt"      no default printer (or not listed)
+//   "Zur Zeit ist kein Standard-Drucker gewählt"      no printer listed (for a default
+//                                                     not set or not listed, the first
+//                                                     listed printer stands in)
 //   "Systemfehler.  Code: %d.\n<text>"               the print system cannot answer the
 //                                                     question for the default printer,
 //                                                     or is gone or breaks off while
@@ -60,6 +62,8 @@ public:
     // by AdoptDialogChoice come last. Empty when the print system cannot be asked.
     const std::vector<std::string>& Printers() override;
     // Selects the default printer, with its default settings, when none is chosen yet.
+    // Wherever the default printer is selected, the first listed printer stands in for
+    // a default that is not set or not listed.
     int PrinterIndex() override;
     // -1: the default printer with its default settings. A listed position keeps the
     // settings held (it first selects the default when none is chosen yet, as reading

@@ -9,6 +9,7 @@
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
+#include "UserInput.h"
 #include "WindowOnFakePrinter.h"
 
 #include <QAbstractEventDispatcher>
@@ -35,26 +36,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the control's accessible action by name, as the AT-SPI bridge does for a
-// screen reader.
-void DoAccessibleAction(QWidget* control, const QString& action)
-{
-    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(control);
-    ASSERT_NE(interface, nullptr);
-    ASSERT_NE(interface->actionInterface(), nullptr);
-    ASSERT_TRUE(interface->actionInterface()->actionNames().contains(action)) << action.toStdString();
-    interface->actionInterface()->doAction(action);
-}
-
-// Handles events until done() or the time is up.
-bool HandleEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < giveUp)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 struct ActionCase {
     const char* name;

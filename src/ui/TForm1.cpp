@@ -36,7 +36,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -243,7 +242,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     // Escape stops the print run after the page going out. Held while a file is decoded
     // or a page drawn, it comes when that is done, as every key does.
     if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && !runsGoing_.empty()) {
+        && runGoing_) {
         RequestStop();
         return;
     }
@@ -261,7 +260,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // A print run going on stops after the page going out, and the program ends then.
-    if (!runsGoing_.empty())
+    if (runGoing_)
         RequestStop();
     closed_ = true;
     // A settings file that cannot be written is reported, but never keeps the user
@@ -273,11 +272,8 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::RequestStop()
 {
     ++stopRequests_;
-    // A copy: a run's handler gives up its work and returns, but nothing here may
-    // depend on the list staying as it is.
-    const std::vector<ApplicationEventPump*> runs = runsGoing_;
-    for (ApplicationEventPump* run : runs)
-        run->Stop();
+    if (runGoing_)
+        runGoing_->Stop();
 }
 
 void TForm1::Button1Click()
@@ -334,24 +330,27 @@ void TForm1::JvCheckListBox1Click()
 
 void TForm1::Button2Click()
 {
+    // One run at a time. The run lets events through between files and while a page is
+    // handed over; a press of "Drucken" then (a click, a key, a screen reader's press)
+    // leaves the run going as it was.
+    if (runGoing_)
+        return;
     FormRunChoices choices(*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2);
     FormRunProgress progress(*JvSpecialProgress1);
     const int stopsBefore = stopRequests_;
     ApplicationEventPump events([this, stopsBefore] { return stopRequests_ != stopsBefore; });
-    struct Going {
-        std::vector<ApplicationEventPump*>& runs;
-        ApplicationEventPump& pump;
-        // The program does not end while a run goes on, even once its window is
-        // closed: a login the print server asks for meanwhile stays until answered,
-        // and the page going out is handed over. It ends when the run has stopped.
-        QEventLoopLocker programKeptRunning;
-        Going(std::vector<ApplicationEventPump*>& r, ApplicationEventPump& p) : runs(r), pump(p)
-        {
-            runs.push_back(&pump);
-        }
-        ~Going() { runs.erase(std::find(runs.begin(), runs.end(), &pump)); }
-    } going(runsGoing_, events);
-    const PrintRunOutcome outcome = PrintCheckedFiles({choices, progress, events}, printer_, runner_);
+    const PrintRunOutcome outcome = [&] {
+        // The run going on; the program does not end meanwhile, even once its window
+        // is closed: a login the print server asks for stays until answered, and the
+        // page going out is handed over. It ends when the run has stopped.
+        struct Going {
+            ApplicationEventPump*& going;
+            QEventLoopLocker programKeptRunning;
+            Going(ApplicationEventPump*& g, ApplicationEventPump& pump) : going(g) { going = &pump; }
+            ~Going() { going = nullptr; }
+        } going(runGoing_, events);
+        return PrintCheckedFiles({choices, progress, events}, printer_, runner_);
+    }();
     if (outcome.stopped && !closed_)
         ShowInformationBox(this, RunStoppedMessage(outcome));
 }

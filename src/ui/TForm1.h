@@ -2,7 +2,6 @@
 #include <QWidget>
 
 #include <string>
-#include <vector>
 
 class ApplicationEventPump;
 class FolderDialog;
@@ -66,14 +65,14 @@ private:
     // Runs one handler behind the error box; false when it ended with an exception.
     bool Run(void (TForm1::*handler)());
 
-    // Escape or closing the window: the runs going on stop, and what they make ahead is
+    // Escape or closing the window: the run going on stops, and what it makes ahead is
     // given up at once.
     void RequestStop();
 
-    // The print runs going on (more than one when one was started inside another):
-    // Escape and closing the window stop them.
-    std::vector<ApplicationEventPump*> runsGoing_;
-    // Asks of the user to stop the runs going on; a run stops when this has changed
+    // The print run going on (null: none), as it lets the window handle its events:
+    // Escape and closing the window stop it, and "Drucken" starts no other run meanwhile.
+    ApplicationEventPump* runGoing_ = nullptr;
+    // Asks of the user to stop the run going on; a run stops when this has changed
     // since it began.
     int stopRequests_ = 0;
     // The window was closed: a stopped run ends without a box.

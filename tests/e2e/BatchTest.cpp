@@ -1,11 +1,14 @@
 // Batches as scanners leave them: a folder listed and printed in name order, every
-// entry ticked at once, a long run stopped with Escape or by closing the window.
+// entry ticked at once, a long run stopped with Escape or by closing the window,
+// "Drucken" pressed again while a run goes.
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrintRun.h"
 #include "ProgramTest.h"
 #include "TestFiles.h"
+#include "UserInput.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +55,36 @@ void PressKeyLater(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers
         window.windowHandle(), QEvent::KeyPress, key, modifiers);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
         window.windowHandle(), QEvent::KeyRelease, key, modifiers);
+}
+
+// A fresh moment on the desktop's clock of mouse events, in milliseconds, well after
+// every press made before: a press at it is never the second of a double-click.
+ulong FreshMouseTime()
+{
+    static ulong time = 1'000'000'000;
+    return time += 100'000;
+}
+
+// A left click in the middle of control as the desktop delivers it: queued, pressed at
+// `time` on the desktop's clock and let go 20 ms later. Qt tells a double-click by that
+// clock, so two presses 100 ms apart on it make one, however fast the test runs.
+void ClickLater(QWidget& control, ulong time)
+{
+    QWidget& window = *control.window();
+    const QPointF at = control.mapTo(&window, QPointF(control.rect().center()));
+    const QPointF onScreen = window.mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), time, at, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window.windowHandle(), time + 20, at, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// Hands the desktop's queued input to the window through its event loop; whatever that
+// input starts (a print run) has ended when this returns.
+void DeliverQueuedInput()
+{
+    while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+        QCoreApplication::processEvents();
 }
 
 class Batches : public ProgramTest {
@@ -118,6 +151,41 @@ protected:
         form->JvCheckListBox1->CheckAll();
         return names;
     }
+    // From now on counts the clicks of "Drucken", each once the window has handled it.
+    void CountClicks()
+    {
+        QObject::connect(form->Button2, &QPushButton::clicked, form, [this] { ++clicks_; });
+    }
+    // Prints the forty ticked pages, pressing "Drucken" again with each press in turn
+    // while the run goes, one after every second page handed over: each press is made
+    // and its click handled before the run goes on. The jobs that arrived.
+    std::vector<PrivateCups::Job> PrintPressingMeanwhile(const std::vector<std::function<void()>>& presses)
+    {
+        CountClicks();
+        std::vector<std::unique_ptr<AfterFiles>> moments;
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            // The run's own click is counted once the run has ended.
+            const int clicksAfter = 1 + static_cast<int>(i);
+            moments.push_back(std::make_unique<AfterFiles>(
+                form->JvSpecialProgress1, 2 * (static_cast<int>(i) + 1) * ProgressStep(100, 40),
+                [this, press = presses[i], clicksAfter] {
+                    press();
+                    EXPECT_TRUE(HandleEventsUntil([&] { return clicks_ == clicksAfter; })) << "press " << clicksAfter;
+                }));
+        }
+        auto jobs = Print();
+        EXPECT_EQ(clicks_, 1 + static_cast<int>(presses.size()));
+        return jobs;
+    }
+    // The positions the bar shows in a run of forty pages that has handed over `files`.
+    static std::vector<int> BarOfForty(int files)
+    {
+        std::vector<int> shown;
+        for (int i = 0; i <= files; ++i)
+            shown.push_back(i * ProgressStep(100, 40));
+        shown.push_back(100);
+        return shown;
+    }
     // Opens the list's menu with Shift+F10 and picks its entry at `row` with the keys.
     void PickFromMenu(int row)
     {
@@ -134,6 +202,9 @@ protected:
         QTest::keyClick(form->JvCheckListBox1, Qt::Key_F10, Qt::ShiftModifier);
         ASSERT_TRUE(opened);
     }
+
+private:
+    int clicks_ = 0;
 };
 
 using BatchKeys = Batches;
@@ -210,6 +281,88 @@ TEST_F(BatchKeys, EscapeStopsTheRunAfterThePageGoingOut)
     EXPECT_EQ(Ticked(), 0);
     EXPECT_EQ(BoxTexts().size(), 1u);
 }
+
+// Space, Return and Enter on the focused "Drucken" while a run goes start no second run
+// and leave the run as it was: Escape afterwards stops it with its own box.
+TEST_F(BatchKeys, DruckenPressedByKeysDuringARunChangesNothingOfIt)
+{
+    Start();
+    FortyTicked();
+    form->activateWindow();
+    form->Button2->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ProgressRecorder progress(form->JvSpecialProgress1);
+
+    AfterFiles escape(form->JvSpecialProgress1, 8 * ProgressStep(100, 40), [&] { PressKeyLater(*form, Qt::Key_Escape); });
+    const auto jobs = PrintPressingMeanwhile({
+        [&] { PressKeyLater(*form, Qt::Key_Space); },
+        [&] { PressKeyLater(*form, Qt::Key_Return); },
+        [&] { PressKeyLater(*form, Qt::Key_Enter, Qt::KeypadModifier); },
+    });
+    ASSERT_GE(jobs.size(), 8u);
+    ASSERT_LT(jobs.size(), 40u);
+    std::vector<int> inOrder(jobs.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(Printed(jobs), inOrder);
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{QString::fromStdString(
+                              RunStoppedMessage({40, static_cast<int>(jobs.size()), true}))}));
+    EXPECT_EQ(progress.shown, BarOfForty(static_cast<int>(jobs.size())));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+using BatchPresses = Batches;
+
+// A click and a screen reader's press of "Drucken" while a run goes: one run of forty
+// jobs in order, the bar going up once, no box, nothing held up.
+TEST_F(BatchPresses, DruckenClickedOrPressedByAScreenReaderDuringARunChangesNothingOfIt)
+{
+    Start();
+    FortyTicked();
+    ProgressRecorder progress(form->JvSpecialProgress1);
+
+    const auto jobs = PrintPressingMeanwhile({
+        [&] { ClickLater(*form->Button2, FreshMouseTime()); },
+        [&] { DoAccessibleAction(form->Button2, QAccessibleActionInterface::pressAction()); },
+    });
+    std::vector<int> all(40);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(Printed(jobs), all);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(progress.shown, BarOfForty(40));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+struct MousePresses {
+    const char* name;
+    std::vector<ulong> pressedAt;  // milliseconds on the desktop's clock, from the first
+};
+
+void PrintTo(const MousePresses& presses, std::ostream* out) { *out << presses.name; }
+
+class RepeatedClicks : public Batches, public ::testing::WithParamInterface<MousePresses> {};
+
+// Presses in quick succession on "Drucken" over four ticked files: one run, four jobs,
+// no box.
+TEST_P(RepeatedClicks, OnDruckenPrintEachTickedFileOnce)
+{
+    Start();
+    Folder({"1.tif", "2.tif", "3.tif", "4.tif"});
+    form->JvCheckListBox1->CheckAll();
+    const std::size_t before = cups.Jobs().size();
+
+    const ulong start = FreshMouseTime();
+    for (const ulong at : GetParam().pressedAt)
+        ClickLater(*form->Button2, start + at);
+    DeliverQueuedInput();
+    EXPECT_EQ(Printed(cups.JobsAfter(before)), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RepeatedClicks, ::testing::Values(
+    MousePresses{"double_click", {0, 100}},
+    MousePresses{"triple_press", {0, 100, 200}}),
+    [](const ::testing::TestParamInfo<MousePresses>& info) { return info.param.name; });
 
 using BatchClose = Batches;
 

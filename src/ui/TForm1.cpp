@@ -216,11 +216,23 @@ void TForm1::WireHandlers()
     wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     wire(JvCheckListBox1, &CheckList::Click, &TForm1::JvCheckListBox1Click);
     wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    // A double-click on "Drucken" is one press: its second press comes a moment after
+    // the first, when a short run may have ended already.
+    Button2->installEventFilter(this);
     wire(Button3, &QPushButton::clicked, &TForm1::Button3Click);
     for (QPushButton* button : {Button1, Button2, Button3})
         PressByClick(button);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
         ToggleByClick(box);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt turns the second press of a double-click into this event; without the press
+    // the button is not down, so its release clicks nothing either.
+    if (watched == Button2 && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::Run(void (TForm1::*handler)())

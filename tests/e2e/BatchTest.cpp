@@ -335,6 +335,7 @@ TEST_F(BatchPresses, DruckenClickedOrPressedByAScreenReaderDuringARunChangesNoth
 struct MousePresses {
     const char* name;
     std::vector<ulong> pressedAt;  // milliseconds on the desktop's clock, from the first
+    bool laterAfterTheRun;         // the presses after the first come once its run has ended
 };
 
 void PrintTo(const MousePresses& presses, std::ostream* out) { *out << presses.name; }
@@ -342,7 +343,8 @@ void PrintTo(const MousePresses& presses, std::ostream* out) { *out << presses.n
 class RepeatedClicks : public Batches, public ::testing::WithParamInterface<MousePresses> {};
 
 // Presses in quick succession on "Drucken" over four ticked files: one run, four jobs,
-// no box.
+// no box. The second press of a double-click is no press, also when it comes after a
+// short run has ended already.
 TEST_P(RepeatedClicks, OnDruckenPrintEachTickedFileOnce)
 {
     Start();
@@ -351,8 +353,14 @@ TEST_P(RepeatedClicks, OnDruckenPrintEachTickedFileOnce)
     const std::size_t before = cups.Jobs().size();
 
     const ulong start = FreshMouseTime();
-    for (const ulong at : GetParam().pressedAt)
-        ClickLater(*form->Button2, start + at);
+    const std::vector<ulong>& pressedAt = GetParam().pressedAt;
+    for (std::size_t i = 0; i < pressedAt.size(); ++i) {
+        if (i == 1 && GetParam().laterAfterTheRun) {
+            DeliverQueuedInput();
+            ASSERT_EQ(cups.JobsAfter(before).size(), 4u);
+        }
+        ClickLater(*form->Button2, start + pressedAt[i]);
+    }
     DeliverQueuedInput();
     EXPECT_EQ(Printed(cups.JobsAfter(before)), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(BoxTexts().empty());
@@ -360,8 +368,9 @@ TEST_P(RepeatedClicks, OnDruckenPrintEachTickedFileOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RepeatedClicks, ::testing::Values(
-    MousePresses{"double_click", {0, 100}},
-    MousePresses{"triple_press", {0, 100, 200}}),
+    MousePresses{"double_click", {0, 100}, false},
+    MousePresses{"double_click_ending_after_the_run", {0, 100}, true},
+    MousePresses{"triple_press", {0, 100, 200}, false}),
     [](const ::testing::TestParamInfo<MousePresses>& info) { return info.param.name; });
 
 using BatchClose = Batches;

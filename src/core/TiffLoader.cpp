@@ -50,8 +50,7 @@ std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
 
 // Whether libtiff's RGBA conversion of tif's image gives a real alpha channel: an
 // associated or unassociated extra sample, an unspecified one beside three or more
-// samples, or (libtiff's default) a fourth sample of RGB without the tag. Its output
-// is premultiplied in every case.
+// samples, or (libtiff's default) a fourth sample of RGB without the tag.
 bool ConvertsWithAlpha(TIFF* tif)
 {
     std::uint16_t samples = 1;
@@ -73,6 +72,22 @@ bool ConvertsWithAlpha(TIFF* tif)
         }
     }
     return extraCount == 0 && samples == 4 && photometric == PHOTOMETRIC_RGB;
+}
+
+// Whether that alpha comes straight, its colours not scaled by it: libtiff
+// premultiplies unassociated alpha in every conversion but that of 8-bit grey, which
+// it passes on as the file holds it.
+bool ConvertsWithStraightAlpha(TIFF* tif)
+{
+    std::uint16_t bits = 1;
+    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    return grey && bits == 8 && extraCount >= 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
 }
 
 // The file's horizontal and vertical resolution (0, 0 unless both are stated, finite
@@ -156,7 +171,7 @@ void DecodeReserved(const std::uint8_t* data, std::size_t size, const std::strin
     } catch (const std::bad_alloc&) {
         ThrowCannotSize();
     }
-    bitmap.SetHasAlpha(ConvertsWithAlpha(tif.get()));
+    bitmap.SetHasAlpha(ConvertsWithAlpha(tif.get()), ConvertsWithStraightAlpha(tif.get()));
     ReadResolution(tif.get(), bitmap);
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still

@@ -33,6 +33,10 @@ struct OnWhitePaper {
     std::uint32_t operator()(std::uint32_t word) const { return OverWhite(word); }
 };
 
+struct StraightOnWhitePaper {
+    std::uint32_t operator()(std::uint32_t word) const { return StraightOverWhite(word); }
+};
+
 // One row of the part as PDF samples, each word as `shown` puts it on the page.
 template <typename Shown>
 void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::size_t width, std::uint8_t* out,
@@ -112,6 +116,8 @@ PdfPixels Classify(const TBitmap& bitmap, const Rect& part, unsigned threads, Sh
 
 PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads)
 {
+    if (bitmap.StraightAlpha())
+        return Classify(bitmap, part, threads, StraightOnWhitePaper{});
     return bitmap.HasAlpha() ? Classify(bitmap, part, threads, OnWhitePaper{})
                              : Classify(bitmap, part, threads, AsStored{});
 }
@@ -135,7 +141,9 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice
                         width, out, shown);
         };
     };
-    const PackRows pack = bitmap.HasAlpha() ? packShown(OnWhitePaper{}) : packShown(AsStored{});
+    const PackRows pack = bitmap.StraightAlpha() ? packShown(StraightOnWhitePaper{})
+                          : bitmap.HasAlpha()      ? packShown(OnWhitePaper{})
+                                                   : packShown(AsStored{});
     RowPrediction prediction;
     prediction.pixelBytes = image.grey ? 1 : 3;  // Sub's distance; a byte at 1 bit a pixel
     if (predictor)

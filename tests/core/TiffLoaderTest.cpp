@@ -201,20 +201,22 @@ TEST(TiffLoader, KeepsWhetherTheFileHasAlphaAndItsResolution)
         float xResolution;
         float yResolution;
         bool alpha;
+        bool straight;
         double expectedX;
         double expectedY;
     };
     const Case cases[] = {
-        {"rgb, square pixels", 3, PHOTOMETRIC_RGB, -1, 300, 300, false, 300, 300},
-        {"fax resolution", 1, PHOTOMETRIC_MINISWHITE, -1, 204, 98, false, 204, 98},
-        {"only across", 3, PHOTOMETRIC_RGB, -1, 204, 0, false, 0, 0},
-        {"no resolution", 3, PHOTOMETRIC_RGB, -1, 0, 0, false, 0, 0},
-        {"rgba associated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, 0, 0, true, 0, 0},
-        {"rgba unassociated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, 0, 0, true, 0, 0},
-        {"rgba untagged", 4, PHOTOMETRIC_RGB, -1, 0, 0, true, 0, 0},
-        {"rgb + unspecified", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNSPECIFIED, 0, 0, true, 0, 0},
-        {"grey + alpha", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, 0, 0, true, 0, 0},
-        {"grey + unspecified", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNSPECIFIED, 0, 0, false, 0, 0},
+        {"rgb, square pixels", 3, PHOTOMETRIC_RGB, -1, 300, 300, false, false, 300, 300},
+        {"fax resolution", 1, PHOTOMETRIC_MINISWHITE, -1, 204, 98, false, false, 204, 98},
+        {"only across", 3, PHOTOMETRIC_RGB, -1, 204, 0, false, false, 0, 0},
+        {"no resolution", 3, PHOTOMETRIC_RGB, -1, 0, 0, false, false, 0, 0},
+        {"rgba associated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA, 0, 0, true, false, 0, 0},
+        {"rgba unassociated", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNASSALPHA, 0, 0, true, false, 0, 0},
+        {"rgba untagged", 4, PHOTOMETRIC_RGB, -1, 0, 0, true, false, 0, 0},
+        {"rgb + unspecified", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_UNSPECIFIED, 0, 0, true, false, 0, 0},
+        {"grey + alpha", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, 0, 0, true, true, 0, 0},
+        {"grey + unspecified", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNSPECIFIED, 0, 0, false, false, 0, 0},
+        {"grey + associated", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_ASSOCALPHA, 0, 0, true, false, 0, 0},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -233,6 +235,7 @@ TEST(TiffLoader, KeepsWhetherTheFileHasAlphaAndItsResolution)
         TBitmap bitmap;
         ASSERT_EQ(LoadError(path, bitmap), "");
         EXPECT_EQ(bitmap.HasAlpha(), c.alpha);
+        EXPECT_EQ(bitmap.StraightAlpha(), c.straight);
         EXPECT_EQ(bitmap.XResolution(), c.expectedX);
         EXPECT_EQ(bitmap.YResolution(), c.expectedY);
     }

@@ -262,6 +262,20 @@ const PaperCase kPaperCases[] = {
          return Text(x, y) ? std::vector<std::uint32_t>{0, 255} : std::vector<std::uint32_t>{x / 10 % 2 ? 90u : 255u, 0};
      },
      [](std::uint32_t x, std::uint32_t y) { return Text(x, y) ? 0x000000u : 0xFFFFFFu; }, "gray", 1},
+    // Grey with unassociated alpha comes from libtiff straight: grey 200 at half alpha
+    // is 200 * 128 / 255 + 127 on the paper, not white.
+    {"grey and alpha, half-transparent light grey: 8-bit grey", 2, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA,
+     [](std::uint32_t x, std::uint32_t y) -> std::vector<std::uint32_t> {
+         if (Text(x, y))
+             return {0, 255};
+         return Band(y) == 1 ? std::vector<std::uint32_t>{200, 128} : std::vector<std::uint32_t>{90, 0};
+     },
+     [](std::uint32_t x, std::uint32_t y) {
+         if (Text(x, y))
+             return 0x000000u;
+         return Band(y) == 1 ? 0xE3E3E3u : 0xFFFFFFu;
+     },
+     "gray", 8},
     // Premultiplied in the file: grey 64 at half alpha is 64 + 127 on the paper, black
     // at half alpha 127.
     {"RGBA, half-transparent grey and black: 8-bit grey", 4, PHOTOMETRIC_RGB, EXTRASAMPLE_ASSOCALPHA,

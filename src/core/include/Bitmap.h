@@ -5,7 +5,7 @@
 // QImage::Format_RGB32), so the pixels can be handed to Qt without a copy.
 //
 // Beside the pixels a bitmap keeps what its file says of them: whether the alpha byte
-// is a real alpha channel (premultiplied, as libtiff's RGBA conversion gives it) and
+// is a real alpha channel (and whether its colours are premultiplied by it) and
 // the file's horizontal and vertical resolution, which tell the shape of a pixel.
 #include "LargeBlock.h"
 
@@ -40,11 +40,18 @@ public:
     const std::uint32_t* ScanLine(std::uint32_t row) const { return Pixels() + std::size_t(row) * width_; }
     std::size_t ByteSize() const { return std::size_t(width_) * height_ * 4; }
 
-    // True when the alpha bytes are an alpha channel, premultiplied: the colour bytes
-    // are already scaled by it. False: the alpha byte means nothing (it is 255 for a
-    // decoded image).
+    // True when the alpha bytes are an alpha channel. False: the alpha byte means
+    // nothing (it is 255 for a decoded image).
     bool HasAlpha() const { return hasAlpha_; }
-    void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+    // With an alpha channel: true when the colour bytes are not scaled by it (straight
+    // alpha, as libtiff gives 8-bit grey with unassociated alpha); false when they are
+    // already (premultiplied, as libtiff gives every other image with alpha).
+    bool StraightAlpha() const { return hasAlpha_ && straightAlpha_; }
+    void SetHasAlpha(bool hasAlpha, bool straight = false)
+    {
+        hasAlpha_ = hasAlpha;
+        straightAlpha_ = hasAlpha && straight;
+    }
     // The file's resolution across and down, in any one unit; 0 where the file states
     // none. Only their ratio matters: it is the shape of a pixel.
     double XResolution() const { return xResolution_; }
@@ -60,6 +67,7 @@ private:
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     bool hasAlpha_ = false;
+    bool straightAlpha_ = false;
     double xResolution_ = 0;
     double yResolution_ = 0;
 };

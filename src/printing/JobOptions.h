@@ -1,7 +1,9 @@
 #pragma once
 // The CUPS job options for the settings a QPrinter holds: the same ones Qt's own
 // CUPS print engine would send (media, copies, Collate, sides, landscape, and the
-// options the print dialog stored as name/value pairs).
+// options the print dialog stored as name/value pairs), but for the dialog's page
+// selections, which would leave a one-page document empty or shrink its page: page
+// sets, page ranges and more than one page to a sheet are not sent.
 #include <QPrintEngine>
 
 #include <string>

@@ -118,4 +118,34 @@ TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
     EXPECT_TRUE(NewJobs().empty());
 }
 
+// The page selections of Qt's dialog as it stores them: each would leave a one-page job
+// empty (CUPS reports it completed) or shrink its page to a part of the sheet.
+TEST_F(SharedPrintSystemTest, NoPageSelectionOfTheDialogReachesAJob)
+{
+    const QStringList kSelections[] = {
+        {"page-set", "even"},
+        {"page-set", "odd"},
+        {"page-ranges", "2-3"},
+        {"number-up", "4", "number-up-layout", "btlr"},
+        {"number-up", "2", "page-set", "even", "page-ranges", "2", "job-priority", "70"},
+    };
+    for (const QStringList& selection : kSelections) {
+        SCOPED_TRACE(selection.join(' ').toStdString());
+        CupsPrinter printer(InPlaceRunner());
+        printer.SetPrinterIndex(1);
+        printer.Device().printEngine()->setProperty(kCupsOptionsProperty, selection);
+        const auto job = PrintOne(printer, [](PageCanvas&) {});
+        EXPECT_EQ(job.Attribute("page-set"), "");
+        EXPECT_EQ(job.Attribute("page-ranges"), "");
+        EXPECT_EQ(job.Attribute("number-up"), "1");
+        // Every other option still goes with the job.
+        if (selection.contains("number-up-layout")) {
+            EXPECT_EQ(job.Attribute("number-up-layout"), "btlr");
+        }
+        if (selection.contains("job-priority")) {
+            EXPECT_EQ(job.Attribute("job-priority"), "70");
+        }
+    }
+}
+
 }  // namespace

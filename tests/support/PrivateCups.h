@@ -52,6 +52,12 @@ public:
         // Every job attribute the scheduler reports, as text (ippAttributeString):
         // e.g. "media", "copies", "sides", "orientation-requested", "job-name".
         std::map<std::string, std::string> attributes;
+        // One of them ("" when the scheduler reports none of that name).
+        std::string Attribute(const std::string& attribute) const
+        {
+            const auto found = attributes.find(attribute);
+            return found == attributes.end() ? std::string() : found->second;
+        }
     };
 
     // Starts the scheduler and waits until its socket answers. Throws when it cannot.

@@ -4,17 +4,13 @@
 // options the print dialog stored as name/value pairs), but for the dialog's page
 // selections, which would leave a one-page document empty or shrink its page: page
 // sets, page ranges and more than one page to a sheet are not sent.
-#include <QPrintEngine>
+#include "PrinterChoice.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 class QPrinter;
-
-// Where Qt's CUPS print engine and print dialog keep the extra CUPS options, as a
-// QStringList of alternating names and values.
-inline constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 using JobOptionList = std::vector<std::pair<std::string, std::string>>;
 

@@ -18,7 +18,8 @@ public:
 
     // Runs the dialog on a copy of the printer object's settings, so that a document
     // open meanwhile is not touched; true when the user confirmed it. The choice is
-    // then in TakeChoice for the printer object to adopt.
+    // then in TakeChoice for the printer object to adopt. Confirmed unchanged, the
+    // choice holds the settings the dialog opened on.
     bool Execute(PrinterChoice& printer);
     // The settings of the last confirmed dialog (null when there are none).
     std::unique_ptr<QPrinter> TakeChoice();

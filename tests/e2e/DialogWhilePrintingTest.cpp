@@ -13,19 +13,13 @@ using DialogWhilePrinting = ProgramTest;
 
 const PrintDialogAnswer kOfficeLandscapeTwice{QStringLiteral("Office-A4"), true, 2};
 
-std::string Attribute(const PrivateCups::Job& job, const std::string& name)
-{
-    const auto found = job.attributes.find(name);
-    return found == job.attributes.end() ? std::string() : found->second;
-}
-
 // A job of Generic-PDF as the default printer lays it out: Letter in portrait, once.
 void ExpectLetterPortraitOnce(const PrivateCups::Job& job)
 {
     EXPECT_EQ(job.printer, "Generic-PDF");
-    EXPECT_EQ(Attribute(job, "media"), "Letter");
-    EXPECT_EQ(Attribute(job, "copies"), "");
-    EXPECT_EQ(Attribute(job, "landscape"), "");
+    EXPECT_EQ(job.Attribute("media"), "Letter");
+    EXPECT_EQ(job.Attribute("copies"), "");
+    EXPECT_EQ(job.Attribute("landscape"), "");
     const PdfPageBox box = ReadPdfPageBox(job.document);
     EXPECT_EQ(box.width, 612);
     EXPECT_EQ(box.height, 792);
@@ -73,7 +67,7 @@ TEST_F(DialogWhilePrinting, ConfirmingIsRefusedAndTheOpenDocumentGoesOutAsLaidOu
     jobs = Print();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].printer, "Office-A4");
-    EXPECT_EQ(Attribute(jobs[0], "copies"), "2");
+    EXPECT_EQ(jobs[0].Attribute("copies"), "2");
     const PdfPageBox box = ReadPdfPageBox(jobs[0].document);
     EXPECT_GT(box.width, box.height) << "the page is laid out in landscape";
 }

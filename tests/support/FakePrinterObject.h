@@ -30,6 +30,8 @@ public:
         copy->setColorMode(device_->colorMode());
         return copy;
     }
+    // Without a print system Qt's printer properties show nothing of a printer.
+    bool ShowInProperties(QWidget&, const QPrinter&) override { return false; }
     void AdoptDialogChoice(std::unique_ptr<QPrinter> choice) override
     {
         if (Printing())

@@ -31,11 +31,18 @@ struct SeenBox {
 };
 
 // How a test answers a print dialog: the printer chosen in it (the one it opened on
-// when empty), and, when set, the orientation chosen in its properties and the copies.
+// when empty), and, when set, the orientation chosen in its properties and the copies,
+// the paper, the duplex, the job priority and a printer option chosen there.
 struct PrintDialogAnswer {
     QString printer;
     bool landscape = false;
     int copies = 0;  // 0: as the dialog shows them
+    QString paper{};  // the name the properties' paper box shows
+    bool duplexLong = false;
+    int jobPriority = 0;
+    QString printerOption{};      // an entry of one of the printer's own option boxes
+    bool openProperties = false;  // opened and confirmed even when nothing is chosen there
+    bool cancelProperties = false;  // opened, its choices made, then cancelled
 };
 
 struct SeenFolderDialog {
@@ -137,10 +144,13 @@ private:
             }
             if (printers && !answer->printer.isEmpty())
                 printers->setCurrentIndex(printers->findText(answer->printer));
-            if (answer->landscape)
-                ChooseLandscape(print);
+            if (answer->landscape || answer->openProperties || answer->cancelProperties || !answer->paper.isEmpty() || answer->jobPriority > 0 ||
+                !answer->printerOption.isEmpty())
+                ChooseInProperties(print, *answer);
             if (answer->copies > 0)
                 print->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(answer->copies);
+            if (answer->duplexLong)
+                print->findChild<QAbstractButton*>(QStringLiteral("duplexLong"))->click();
             print->accept();
         } else if (QLineEdit* password = PasswordField(modal)) {
             QLineEdit* user = nullptr;
@@ -158,7 +168,7 @@ private:
             password->setText(secret);
             static_cast<QDialog*>(modal)->accept();
         } else if (IsPrintProperties(modal)) {
-            // Opened by ChooseLandscape, which answers it itself.
+            // Opened by ChooseInProperties, which answers it itself.
         } else if (modal) {
             modal->close();
         }
@@ -179,17 +189,32 @@ private:
         return modal && modal->findChild<QWidget*>(QStringLiteral("pageSetup")) != nullptr;
     }
 
-    // As a user does it: "Properties", "Landscape", OK. The properties dialog runs a
-    // modal loop of its own, answered from there (this poll does not fire again
-    // while it is running).
-    static void ChooseLandscape(QPrintDialog* print)
+    // As a user does it: "Properties", the answer's choices ("Landscape", ...), OK. The
+    // properties dialog runs a modal loop of its own, answered from there (this poll
+    // does not fire again while it is running).
+    static void ChooseInProperties(QPrintDialog* print, const PrintDialogAnswer& answer)
     {
-        QTimer::singleShot(0, print, [] {
+        QTimer::singleShot(0, print, [answer] {
             QWidget* properties = QApplication::activeModalWidget();
             if (!IsPrintProperties(properties))
                 return;
-            properties->findChild<QAbstractButton*>(QStringLiteral("landscape"))->click();
-            static_cast<QDialog*>(properties)->accept();
+            if (answer.landscape)
+                properties->findChild<QAbstractButton*>(QStringLiteral("landscape"))->click();
+            if (!answer.paper.isEmpty()) {
+                auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                sizes->setCurrentIndex(sizes->findText(answer.paper));
+            }
+            if (answer.jobPriority > 0)
+                properties->findChild<QSpinBox*>(QStringLiteral("jobPrioritySpinBox"))->setValue(answer.jobPriority);
+            if (!answer.printerOption.isEmpty())
+                for (auto* box : properties->findChild<QWidget*>(QStringLiteral("cupsPropertiesPage"))
+                                     ->findChildren<QComboBox*>())
+                    if (box->findText(answer.printerOption) >= 0)
+                        box->setCurrentIndex(box->findText(answer.printerOption));
+            if (answer.cancelProperties)
+                static_cast<QDialog*>(properties)->reject();
+            else
+                static_cast<QDialog*>(properties)->accept();
         });
         print->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
     }

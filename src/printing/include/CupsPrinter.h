@@ -103,6 +103,9 @@ public:
     // A copy of the device settings held, for the print dialog to work on: whatever is
     // chosen there changes nothing here until AdoptDialogChoice takes it.
     std::unique_ptr<QPrinter> DialogSettings() override;
+    // Qt's printer properties show the paper, job options and printer options of
+    // settings (a DialogSettings copy) instead of the printer's defaults.
+    bool ShowInProperties(QWidget& properties, const QPrinter& settings) override;
     // The printer chosen in the print dialog (on a DialogSettings copy) becomes the
     // current one, with the settings set there. It takes the position of its name in
     // Printers, or a new entry "<name> an <device URI>" appended to the list. Refused

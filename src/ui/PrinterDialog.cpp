@@ -25,6 +25,13 @@ public:
     {
     }
 
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);  // Qt shows its page range controls again here
+        if (visible)
+            HideManyPageChoices(*this, {"gbPrintRange", "reverse"});
+    }
+
     void accept() override
     {
         QPrintDialog::accept();
@@ -52,8 +59,16 @@ protected:
     }
 
 private:
+    static void HideManyPageChoices(QWidget& dialog, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (auto* control = dialog.findChild<QWidget*>(QLatin1String(name)))
+                control->hide();
+    }
+
     void Opened(QDialog* properties)
     {
+        HideManyPageChoices(*properties, {"pagesPerSheetButtonGroup"});
         auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
         if (!printers || printers->currentText() != held_.printerName())
             return;

@@ -9,7 +9,8 @@ class PrinterChoice;
 
 // The print dialog behind "wählen" beside "Drucker:": Qt's print dialog opened on the
 // printer object's current printer and settings. Only the whole document can be
-// printed; there is no print to file.
+// printed; there is no print to file. Every job is one page, so the dialog offers no
+// page ranges, page sets, reverse order or pages per sheet.
 class PrinterDialog : public QObject {
     Q_OBJECT
 public:

@@ -1,10 +1,12 @@
 // The print dialog opens on the current printer with its settings: confirmed unchanged,
 // with its printer properties left closed, opened and confirmed, or opened and
-// cancelled, it keeps every one of them.
+// cancelled, it keeps every one of them. It
+// offers nothing that would print a one-page job as an empty or shrunken sheet.
 #include "PdfInspection.h"
 #include "ProgramTest.h"
 
 #include <QPrinter>
+#include <QStackedWidget>
 
 #include <string>
 
@@ -78,6 +80,48 @@ TEST_F(DialogSettings, ColourModeThatNoControlShowsIsKept)
         form->Button3->click();
         EXPECT_EQ(printer->Device().colorMode(), QPrinter::GrayScale) << openProperties;
     }
+}
+
+// Whether each named control of the dialog shows on its page (a tab, or the dialog:
+// the dialog opens with its options folded away).
+struct Visibility {
+    std::vector<std::string> shown;
+    std::vector<std::string> hidden;
+};
+
+void Record(Visibility& seen, QWidget* dialog, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        auto* control = dialog->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        QWidget* page = control;
+        while (page != dialog && !qobject_cast<QStackedWidget*>(page->parentWidget()))
+            page = page->parentWidget();
+        (control->isVisibleTo(page) ? seen.shown : seen.hidden).push_back(name);
+    }
+}
+
+TEST_F(DialogSettings, NoChoiceForManyPagesIsOffered)
+{
+    Start();
+    watcher.LeaveOpen(QStringLiteral("PrintDialog1"));
+    Visibility seen;
+    QTimer::singleShot(0, form, [&] {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(print, nullptr);
+        Record(seen, print, {"copies", "collate", "duplex", "gbPrintRange", "pageSetCombo", "reverse"});
+        QTimer::singleShot(0, print, [&, print] {
+            QWidget* properties = QApplication::activeModalWidget();
+            Record(seen, properties, {"pageSizeCombo", "landscape", "pagesPerSheetButtonGroup"});
+            static_cast<QDialog*>(properties)->reject();
+            print->reject();
+        });
+        print->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+    });
+    form->Button3->click();
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{"copies", "collate", "duplex", "pageSizeCombo", "landscape"}));
+    EXPECT_EQ(seen.hidden, (std::vector<std::string>{"gbPrintRange", "pageSetCombo", "reverse",
+                                                     "pagesPerSheetButtonGroup"}));
 }
 
 }  // namespace

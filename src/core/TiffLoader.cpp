@@ -48,46 +48,37 @@ std::uint64_t DecodeBufferBytes(TIFF* tif, std::uint64_t maxBytes)
     return unit != 0 && unit <= maxBytes / buffers ? unit * buffers : 0;
 }
 
-// Whether libtiff's RGBA conversion of tif's image gives a real alpha channel: an
-// associated or unassociated extra sample, an unspecified one beside three or more
-// samples, or (libtiff's default) a fourth sample of RGB without the tag.
-bool ConvertsWithAlpha(TIFF* tif)
+// What libtiff's RGBA conversion of tif's image makes of an alpha channel.
+struct ConvertedAlpha {
+    bool alpha = false;     // it gives one
+    bool straight = false;  // its colours not scaled by it
+};
+
+// A real alpha channel comes from an associated or unassociated extra sample, an
+// unspecified one beside three or more samples, or (libtiff's default) a fourth sample
+// of RGB without the tag. libtiff premultiplies unassociated alpha in every conversion
+// but that of 8-bit grey, which it passes on straight, as the file holds it.
+ConvertedAlpha AlphaOfConversion(TIFF* tif)
 {
     std::uint16_t samples = 1;
-    std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
-    std::uint16_t extraCount = 0;
-    std::uint16_t* extra = nullptr;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    if (extraCount >= 1 && extra) {
-        switch (extra[0]) {
-        case EXTRASAMPLE_ASSOCALPHA:
-        case EXTRASAMPLE_UNASSALPHA:
-            return true;
-        case EXTRASAMPLE_UNSPECIFIED:
-            return samples > 3;
-        default:
-            return false;
-        }
-    }
-    return extraCount == 0 && samples == 4 && photometric == PHOTOMETRIC_RGB;
-}
-
-// Whether that alpha comes straight, its colours not scaled by it: libtiff
-// premultiplies unassociated alpha in every conversion but that of 8-bit grey, which
-// it passes on as the file holds it.
-bool ConvertsWithStraightAlpha(TIFF* tif)
-{
     std::uint16_t bits = 1;
     std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     std::uint16_t extraCount = 0;
     std::uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    return grey && bits == 8 && extraCount >= 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
+    ConvertedAlpha converted;
+    if (extraCount >= 1 && extra) {
+        const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+        converted.alpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA ||
+                          (extra[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
+        converted.straight = grey && bits == 8 && extra[0] == EXTRASAMPLE_UNASSALPHA;
+    } else {
+        converted.alpha = samples == 4 && photometric == PHOTOMETRIC_RGB;
+    }
+    return converted;
 }
 
 // The file's horizontal and vertical resolution (0, 0 unless both are stated, finite
@@ -171,7 +162,8 @@ void DecodeReserved(const std::uint8_t* data, std::size_t size, const std::strin
     } catch (const std::bad_alloc&) {
         ThrowCannotSize();
     }
-    bitmap.SetHasAlpha(ConvertsWithAlpha(tif.get()), ConvertsWithStraightAlpha(tif.get()));
+    const ConvertedAlpha alpha = AlphaOfConversion(tif.get());
+    bitmap.SetHasAlpha(alpha.alpha, alpha.straight);
     ReadResolution(tif.get(), bitmap);
 
     // Straight into the bitmap, top row first. Stop-on-error 0: damaged strips still

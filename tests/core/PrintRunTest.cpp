@@ -240,6 +240,19 @@ private:
     const std::thread::id run_ = std::this_thread::get_id();
 };
 
+// The run over window on printer, every file decoded through decode; a run that fails
+// fails the test.
+PrintRunOutcome RunDecodingWith(ListWindow& window, FakePrinter& printer, LoggedDecode& decode)
+{
+    PrintRunOutcome outcome;
+    EXPECT_EQ(FailureOf([&] {
+                  outcome = PrintCheckedFiles(window, printer, window.Runner(),
+                                              [&](const std::string& f, TBitmap& b) { decode(f, b); });
+              }).value_or(""),
+              "");
+    return outcome;
+}
+
 }  // namespace
 
 TEST_F(PrintRun, NextCheckedFileIsDecodedWhileThePageGoesOutAndPrintedFromThat)
@@ -538,12 +551,7 @@ TEST_F(PrintRun, StopAskedWhileAPageGoesOutEndsTheRunBeforeTheNextFile)
             stop = true;
         }
     };
-    PrintRunOutcome outcome;
-    ASSERT_EQ(FailureOf([&] {
-                  outcome = PrintCheckedFiles(window, printer, window.Runner(),
-                                              [&](const std::string& f, TBitmap& b) { decode(f, b); });
-              }).value_or(""),
-              "");
+    const PrintRunOutcome outcome = RunDecodingWith(window, printer, decode);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.checked, 4);
     EXPECT_EQ(outcome.sent, 2);
@@ -570,12 +578,7 @@ TEST_F(PrintRun, StopHeldWhileAPageIsDrawnStartsNothingAhead)
         if (printer.sent.empty())
             window.RequestStop();
     };
-    PrintRunOutcome outcome;
-    ASSERT_EQ(FailureOf([&] {
-                  outcome = PrintCheckedFiles(window, printer, window.Runner(),
-                                              [&](const std::string& f, TBitmap& b) { decode(f, b); });
-              }).value_or(""),
-              "");
+    const PrintRunOutcome outcome = RunDecodingWith(window, printer, decode);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.sent, 1);
     ASSERT_EQ(printer.sent.size(), 1u);

@@ -1,6 +1,5 @@
 // "Drucken" end to end: the window's list and switches, the printer object, the jobs
 // that reach the print system.
-#include "InPlaceRunner.h"
 #include "Exception.h"
 #include "ForwardingPrinter.h"
 #include "PrintRun.h"
@@ -174,7 +173,8 @@ private:
 
 TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinter)
 {
-    CupsPrinter real(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter real(inPlace);
     FailingOnce printer(real);
     ListWindow window;
     window.SetFiles({Image("a.tif", 4, 4, 0xFF0000)});

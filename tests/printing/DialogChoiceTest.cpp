@@ -1,6 +1,5 @@
 // Taking over the printer chosen in the print dialog (the dialog sets it on a copy of
 // the device settings).
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
@@ -12,7 +11,7 @@ namespace {
 
 TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
     QPrinter& device = printer.Device();
     device.setPageSize(QPageSize(QPageSize::Letter));
@@ -46,7 +45,7 @@ TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 
 TEST_F(SharedPrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     ASSERT_EQ(printer.PrinterIndex(), 0);
     auto choice = printer.DialogSettings();
     choice->setPrinterName("Office-A4");
@@ -61,7 +60,7 @@ TEST_F(SharedPrintSystemTest, ListedChoiceTakesItsPositionWithTheDialogSettings)
 
 TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     auto choice = printer.DialogSettings();
@@ -81,7 +80,7 @@ TEST_F(PrintSystemTest, UnlistedChoiceIsAppendedWithItsDeviceUri)
 // chosen and the printer offers it; a page prepared at another one is not taken.
 TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF: 600 dpi, 300 and 1200 offered
     auto choose = [&](const QStringList& options) {
         auto choice = printer.DialogSettings();
@@ -131,7 +130,7 @@ TEST_F(SharedPrintSystemTest, NoPageSelectionOfTheDialogReachesAJob)
     };
     for (const QStringList& selection : kSelections) {
         SCOPED_TRACE(selection.join(' ').toStdString());
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         printer.SetPrinterIndex(1);
         printer.Device().printEngine()->setProperty(kCupsOptionsProperty, selection);
         const auto job = PrintOne(printer, [](PageCanvas&) {});

@@ -1,5 +1,4 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "ForwardingPrinter.h"
 #include "ListWindow.h"
@@ -26,7 +25,7 @@ const std::string kNotPrinting = "Drucker druckt gerade nicht";
 
 TEST_F(SharedPrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocument)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     EXPECT_FALSE(printer.Printing());
     printer.BeginDoc();
     EXPECT_TRUE(printer.Printing());
@@ -44,7 +43,7 @@ TEST_F(SharedPrintSystemTest, OpenDocumentRefusesPrinterChangesAndASecondDocumen
 
 TEST_F(SharedPrintSystemTest, AbortDropsTheDrawnDocument)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     const TBitmap bitmap = PatternBitmap(300, 200);
     printer.BeginDoc();
     printer.Canvas().DrawScaled(Rect{0, 0, 3000, 2000}, bitmap);
@@ -59,14 +58,15 @@ TEST_F(SharedPrintSystemTest, AbortDropsTheDrawnDocument)
 // No print system is asked.
 TEST(CupsPrinterWithoutDocument, EndDocAndCanvasNeedAnOpenDocument)
 {
-    CupsPrinter printer(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter printer(inPlace);
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
     EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);
 }
 
 TEST_F(SharedPrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (int i = 0; i < 3; ++i) {
         printer.SetPrinterIndex(i % 2);
@@ -91,7 +91,7 @@ TEST_F(SharedPrintSystemTest, EveryDocumentIsOneJobWithAnEmptyNameInOrder)
 TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 {
     cups_.SetDefault("Office-A4");
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     QPrinter& device = printer.Device();
     device.setCopyCount(2);
@@ -112,7 +112,7 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
 
 TEST_F(PrintSystemTest, RejectingQueueFailsWithCupsMessageAndKeepsNothing)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     const TBitmap bitmap = PatternBitmap(60, 40);
     cups_.Reject("Generic-PDF");
     printer.BeginDoc();
@@ -208,7 +208,7 @@ TEST_F(SharedPrintSystemTest, DocumentStillOpenIsDroppedWhenThePrinterObjectEnds
 
 TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
     cups_.DeleteQueue("Office-A4");
     EXPECT_EQ(FailureOf([&] { printer.PageWidth(); }), "Ausgewählter Drucker ist ungültig");
@@ -218,7 +218,7 @@ TEST_F(PrintSystemTest, PrinterRemovedFromTheSystemFails)
 
 TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
     printer.BeginDoc();
     cups_.DeleteQueue("Office-A4");
@@ -248,7 +248,7 @@ TEST_F(PrintSystemTest, PrinterRemovedWhileADocumentIsOpenFailsAtEndDoc)
 // up: its file goes at once, while the drawing goes on into it, and nothing is sent.
 TEST_F(SharedPrintSystemTest, APreparedDocumentGivenUpWhileDrawnLeavesNoFileBehind)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     auto prepared = printer.PrepareDocument();
     ASSERT_TRUE(prepared);
     ASSERT_EQ(TempFiles().size(), 1u);
@@ -265,7 +265,7 @@ TEST_F(SharedPrintSystemTest, APreparedDocumentGivenUpWhileDrawnLeavesNoFileBehi
 
 TEST_F(SharedPrintSystemTest, ImageTooLargeForTheMemoryLeftFailsBeforeDrawing)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     const TBitmap bitmap = PatternBitmap(4000, 2500);  // 40 MB; packing it needs 64 MB more
     printer.BeginDoc();
     EXPECT_EXIT(DrawWithLittleMemory(printer, bitmap), ::testing::ExitedWithCode(0), "");
@@ -337,7 +337,7 @@ TEST_F(SharedPrintSystemTest, PagesDrawnAheadGoOutAsIfDrawnAtTheirTurn)
             std::vector<std::vector<PrivateCups::Job>> runs;
             std::vector<int> openedAhead;
             for (const bool prepares : {false, true}) {
-                CupsPrinter cups(InPlaceRunner());
+                CupsPrinter cups(inPlace_);
                 RunPrinter printer(cups, prepares);
                 ListWindow window;
                 window.SetFiles(files);
@@ -402,7 +402,7 @@ TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNo
     };
     for (const Case& c : declined) {
         SCOPED_TRACE(c.name);
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         printer.SetPrinterIndex(-1);
         auto prepared = drawn(printer);
         c.change(printer);
@@ -412,7 +412,7 @@ TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNo
     }
     {
         SCOPED_TRACE("from another printer object");
-        CupsPrinter printer(InPlaceRunner()), other(InPlaceRunner());
+        CupsPrinter printer(inPlace_), other(inPlace_);
         EXPECT_FALSE(printer.BeginPrepared(drawn(other)));
         EXPECT_TRUE(TempFiles().empty());
     }
@@ -420,7 +420,7 @@ TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNo
         SCOPED_TRACE("never opened, outliving its printer object");
         std::unique_ptr<PreparedDocument> prepared;
         {
-            CupsPrinter printer(InPlaceRunner());
+            CupsPrinter printer(inPlace_);
             prepared = drawn(printer);
         }
         prepared.reset();
@@ -429,7 +429,7 @@ TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNo
     EXPECT_TRUE(NewJobs().empty());
 
     SCOPED_TRACE("unchanged, prepared while a document is open");
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.BeginDoc();
     auto prepared = drawn(printer);
     EXPECT_EQ(FailureOf([&] { printer.BeginPrepared(std::move(prepared)); }), kPrinting);

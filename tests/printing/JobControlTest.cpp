@@ -1,7 +1,6 @@
 // A queue whose PPD wants a job control language (PJL) around PDF still gets a page
 // as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
 // writes for that queue and job.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "JobControlLanguage.h"
 #include "PrintSystemTest.h"
@@ -58,7 +57,7 @@ TEST_F(SharedPrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
     const TBitmap bitmap = PatternBitmap(60, 40);
     for (const JclCase& c : kJcl) {
         SCOPED_TRACE(c.what);
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         printer.PrinterIndex();  // Generic-PDF: its PPD has *JCLBegin
         printer.Device().setPageSize(QPageSize(c.paper));
         printer.Device().setDuplex(c.duplex);

@@ -2,7 +2,6 @@
 // bitmaps as 1-bit grey, grey bitmaps as 8-bit grey, anything else as 8-bit RGB, and
 // the printed page shows exactly the bitmap's pixels (those of a bitmap with an alpha
 // channel as they show over the white paper).
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
@@ -191,7 +190,7 @@ class LeanImageTest : public SharedPrintSystemTest, public ::testing::WithParamI
 TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
 {
     const LeanCase& c = GetParam();
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (c.greyPrinter)
         printer.Device().setColorMode(QPrinter::GrayScale);
@@ -341,7 +340,7 @@ TEST_P(TransparencyTest, PrintsOverTheWhitePaperInTheLeanestFormOfWhatShows)
     ASSERT_TRUE(bitmap.HasAlpha());
     const std::vector<std::uint32_t> decoded(bitmap.Pixels(), bitmap.Pixels() + kPaperWidth * kPaperHeight);
 
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     const Rect whole{0, 0, std::int32_t(kPaperWidth), std::int32_t(kPaperHeight)};
     const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.CopyUnscaled(whole, bitmap, whole); });

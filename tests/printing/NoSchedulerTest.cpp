@@ -1,6 +1,6 @@
 // No print system to reach: no printers, and the question for the default printer
 // fails at once with the system's error.
-#include "InPlaceRunner.h"
+#include "WorkRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 #include "TestFiles.h"
@@ -13,7 +13,8 @@ const std::string kSystemError = "Systemfehler.  Code: 1282.\n";
 
 void ExpectNoPrintSystem()
 {
-    CupsPrinter printer(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter printer(inPlace);
     EXPECT_TRUE(printer.Printers().empty());
     for (const auto& failure : {FailureOf([&] { printer.PrinterIndex(); }),
                                 FailureOf([&] { printer.SetPrinterIndex(-1); }),

@@ -1,6 +1,5 @@
 // Paper, resolution and printable area per queue: the queue's own defaults and margins,
 // at the resolution chosen in the print dialog's options when the queue offers it.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
@@ -60,7 +59,7 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
 {
     const PageCase& c = GetParam();
     cups_.SetDefault(c.defaultQueue);
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
         printer.Device().printEngine()->setProperty(kCupsOptionsProperty, c.dialogOptions);

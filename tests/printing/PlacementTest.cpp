@@ -1,6 +1,5 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
 // rendered at the resolution the job is printed at.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "ForwardingPrinter.h"
 #include "ListWindow.h"
@@ -63,7 +62,7 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
 {
     const PlacementCase& c = GetParam();
     cups_.SetDefault(c.queue->name);  // its own paper and margins
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
         printer.Device().printEngine()->setProperty(kCupsOptionsProperty, c.dialogOptions);
@@ -164,7 +163,7 @@ TEST_P(FaxPlacementTest, PixelsKeepTheirShapeAtTheirTurnAndDrawnAhead)
     cups_.SetDefault(kOfficeA4.name);  // its own paper and margins
     const auto file = folder_.Path() / "fax.tif";
     WriteFax(file);
-    CupsPrinter cups(InPlaceRunner());
+    CupsPrinter cups(inPlace_);
     CountingPrinter printer(cups);
     ListWindow window;
     window.SetFiles({file.string(), file.string()});

@@ -2,7 +2,6 @@
 // default printer, page figures, the print-ready check's PPD fetch, the job) against
 // the private scheduler over TCP on 127.0.0.1, named by CUPS_SERVER or by the
 // ServerName line of ~/.cups/client.conf, gives what it gives over the local socket.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -78,7 +77,7 @@ TEST_P(PrintServerTest, WholePrintPathGivesTheSameJobs)
                                                    ? std::string()
                                                    : ":" + std::to_string(ippPort()));
     ASSERT_EQ(server, GetParam().route == Route::SocketInCupsServer ? cups_.Server() : cups_.LoopbackServer());
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
     EXPECT_EQ(printer.PrinterIndex(), 0);  // the server's default, Generic-PDF
     EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);

@@ -13,6 +13,7 @@
 #include "PrivateCups.h"
 #include "Rect.h"
 #include "TestFiles.h"
+#include "WorkRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,10 @@ protected:
     PrivateCups& cups_;
     JobTempFolder temp_{folder_.Path()};
     std::size_t jobsBefore_ = 0;
+    // The long work of the test's printer objects, in place. What they start alongside
+    // (a sent document's file let go on a thread of its own) is joined with the test:
+    // no thread of one test is left unjoined into the next, or into a child it forks.
+    RunOnCallingThread inPlace_;
 };
 
 class SharedPrintSystemTest : public PrintSystemTest {

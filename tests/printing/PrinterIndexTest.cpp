@@ -1,5 +1,4 @@
 // The printer list and the rules of PrinterIndex, against a private CUPS.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 
@@ -14,11 +13,11 @@ const std::string kNoDefault = "Zur Zeit ist kein Standard-Drucker gewählt";
 
 TEST_F(PrintSystemTest, PrintersAreCupsDestinationsInCupsOrderReadOnce)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
     cups_.AddQueue("Aardvark", PrivateCups::Model::A4300dpi);
     EXPECT_EQ(printer.Printers(), (std::vector<std::string>{"Generic-PDF", "Office-A4"}));
-    EXPECT_EQ(CupsPrinter(InPlaceRunner()).Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
+    EXPECT_EQ(CupsPrinter(inPlace_).Printers(), (std::vector<std::string>{"Aardvark", "Generic-PDF", "Office-A4"}));
 }
 
 TEST_F(SharedPrintSystemTest, IndexRules)
@@ -41,7 +40,7 @@ TEST_F(SharedPrintSystemTest, IndexRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         const auto error = FailureOf([&] {
             if (c.set)
                 printer.SetPrinterIndex(*c.set);
@@ -55,7 +54,7 @@ TEST_F(PrintSystemTest, WithoutAnyPrinterEveryUseOfThePrinterFails)
 {
     cups_.DeleteQueue(kGenericPdf.name);  // the default
     cups_.DeleteQueue(kOfficeA4.name);
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     EXPECT_TRUE(printer.Printers().empty());
     EXPECT_EQ(FailureOf([&] { printer.PrinterIndex(); }), kNoDefault);
     EXPECT_EQ(FailureOf([&] { printer.SetPrinterIndex(-1); }), kNoDefault);
@@ -86,14 +85,14 @@ TEST_F(PrintSystemTest, WithoutDefaultTheFirstListedPrinterStandsIn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         ASSERT_EQ(FailureOf([&] { c.use(printer); }), std::nullopt);
         EXPECT_EQ(printer.Printers()[std::size_t(printer.PrinterIndex())], c.printsTo.name);
         EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
         EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, c.printsTo.name);
     }
 
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
     printer.Device().setCopyCount(3);
     printer.SetPrinterIndex(-1);
@@ -105,7 +104,7 @@ TEST_F(PrintSystemTest, WithoutDefaultTheFirstListedPrinterStandsIn)
 
 TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     printer.Printers();
     cups_.AddQueue("Late-Queue", PrivateCups::Model::A4300dpi);
     cups_.SetDefault("Late-Queue");
@@ -114,7 +113,7 @@ TEST_F(PrintSystemTest, DefaultMissingFromTheListCountsAsNoDefault)
 
 TEST_F(SharedPrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsThem)
 {
-    CupsPrinter printer(InPlaceRunner());
+    CupsPrinter printer(inPlace_);
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter
     printer.Device().setPageOrientation(QPageLayout::Landscape);
     printer.Device().setCopyCount(3);

@@ -1,6 +1,5 @@
 // A queue's own defaults, set by its administrator, give our page the same copies,
 // sides and layout as CUPS gives the same image printed with lp on that queue.
-#include "InPlaceRunner.h"
 #include "CupsPrinter.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
@@ -113,7 +112,7 @@ protected:
     // Our page and lp's image on the queue; the outputs as inspected.
     std::pair<Output, Output> PrintBoth(const std::string& queue, const fs::path& tiff)
     {
-        CupsPrinter printer(InPlaceRunner());
+        CupsPrinter printer(inPlace_);
         const auto names = printer.Printers();
         printer.SetPrinterIndex(int(std::find(names.begin(), names.end(), queue) - names.begin()));
         const TBitmap bitmap = Image();

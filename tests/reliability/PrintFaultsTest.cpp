@@ -3,7 +3,6 @@
 // holds jobs, or whose printer goes away. Jobs accepted before the fault stay intact,
 // the run ends in bounded time with a message that says what failed, and no job is
 // lost without a word.
-#include "InPlaceRunner.h"
 #include "Bounded.h"
 #include "CupsPrinter.h"
 #include "Exception.h"
@@ -163,7 +162,8 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
     const PrintFault& row = GetParam();
     if (row.fault == Fault::FullTempFolder && !MountFullTempFolder())
         GTEST_SKIP() << "mounting a small file system needs root with CAP_SYS_ADMIN";
-    CupsPrinter printer(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter printer(inPlace);
     // As at start: the list is read and the default printer selected.
     ASSERT_EQ(printer.Printers().size(), 2u);
     printer.PrinterIndex();

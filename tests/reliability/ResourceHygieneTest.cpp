@@ -1,6 +1,5 @@
 // A long batch gives back what it took: after 200 files printed in one run, the open
 // file descriptors and the resident memory are back at their level before the run.
-#include "InPlaceRunner.h"
 #include "Bounded.h"
 #include "CupsPrinter.h"
 #include "JobTempFolder.h"
@@ -62,7 +61,8 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
         files.push_back(path.string());
     }
 
-    CupsPrinter printer(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter printer(inPlace);
     ListWindow window;
     window.printerLine = "Office-A4";
     // A first short run loads what stays loaded: Qt's print support, libcups.

@@ -2,7 +2,6 @@
 // ends the program through std::terminate. A job that fails after CUPS created it is
 // cancelled, while the error unwinds, over a connection of its own; here memory runs
 // out meanwhile, and the scheduler is gone or has forgotten the job.
-#include "InPlaceRunner.h"
 #include "AllocationFaults.h"
 #include "CupsPrinter.h"
 #include "Exception.h"
@@ -53,7 +52,8 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     cups.AddQueue(queue, PrivateCups::Model::Letter600dpi);
     cups.SetDefault(queue);
 
-    CupsPrinter printer(InPlaceRunner());
+    RunOnCallingThread inPlace;
+    CupsPrinter printer(inPlace);
     const TBitmap bitmap = NoiseBitmap(600, 600);
     printer.BeginDoc();
     printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});

@@ -82,10 +82,12 @@ struct Login {
 
 // The window thread's answer, handed back to the waiting thread however the question
 // ends there: answered, failed (a copy that could not be made), or dropped before it
-// ran (the program ending). The waiting thread gets nothing in the last two cases.
+// ran (the program ending). The waiting thread gets nothing in the last two cases. The
+// reply owns the promise: the waiting thread, woken, may return at once, and nothing
+// of its own is touched after that.
 class LoginReply {
 public:
-    explicit LoginReply(std::promise<std::optional<Login>>& promise) : promise_(promise) {}
+    LoginReply() = default;
     ~LoginReply()
     {
         try {
@@ -95,10 +97,11 @@ public:
     }
     LoginReply(const LoginReply&) = delete;
     LoginReply& operator=(const LoginReply&) = delete;
+    std::future<std::optional<Login>> Answer() { return promise_.get_future(); }
     void Set(Login login) { login_ = std::move(login); }
 
 private:
-    std::promise<std::optional<Login>>& promise_;
+    std::promise<std::optional<Login>> promise_;
     std::optional<Login> login_;
 };
 
@@ -108,10 +111,10 @@ std::optional<Login> AskOnWindowThread(WorkRunner& runner, const char* prompt, h
                                        const char* resource)
 {
     // Meanwhile this thread waits, so the connection passed is not in use.
-    std::promise<std::optional<Login>> promise;
-    std::future<std::optional<Login>> answer = promise.get_future();
+    std::future<std::optional<Login>> answer;
     {
-        auto reply = std::make_shared<LoginReply>(promise);
+        auto reply = std::make_shared<LoginReply>();
+        answer = reply->Answer();
         runner.AfterHeldInput([reply, prompt, http, method, resource] {
             const char* password = cupsGetPassword2(prompt, http, method, resource);
             if (password)

@@ -18,8 +18,19 @@ void StartedWork::Finish(std::exception_ptr failure)
 
 WorkThreads::~WorkThreads()
 {
-    for (Running& running : running_)
-        running.thread.join();
+    // Work may start more work until the last thread is joined: each round takes the
+    // threads started so far and joins them outside the lock.
+    for (;;) {
+        std::list<Running> joining;
+        {
+            const std::lock_guard lock(mutex_);
+            joining.splice(joining.end(), running_);
+        }
+        if (joining.empty())
+            return;
+        for (Running& running : joining)
+            running.thread.join();
+    }
 }
 
 std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std::function<void()> whenDone)

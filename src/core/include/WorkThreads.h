@@ -31,7 +31,7 @@ private:
 class WorkThreads {
 public:
     WorkThreads() = default;
-    // Waits for every thread still running.
+    // Waits for every thread still running, those that work starts meanwhile too.
     ~WorkThreads();
     WorkThreads(const WorkThreads&) = delete;
     WorkThreads& operator=(const WorkThreads&) = delete;

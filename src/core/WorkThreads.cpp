@@ -38,20 +38,27 @@ std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std:
     const std::lock_guard lock(mutex_);
     JoinFinished();
     auto started = std::make_shared<StartedWork>();
-    std::thread thread([started, work = std::move(work), whenDone = std::move(whenDone)]() mutable {
-        std::exception_ptr failure;
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Whatever the work holds goes here, on this thread, before anyone is told.
-        work = nullptr;
-        started->Finish(std::move(failure));
-        if (whenDone)
-            whenDone();
-    });
-    running_.push_back({std::move(thread), started});
+    // The slot first: once the thread runs, nothing may fail before it is kept.
+    Running& slot = running_.emplace_back();
+    slot.started = started;
+    try {
+        slot.thread = std::thread([started, work = std::move(work), whenDone = std::move(whenDone)]() mutable {
+            std::exception_ptr failure;
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Whatever the work holds goes here, on this thread, before anyone is told.
+            work = nullptr;
+            started->Finish(std::move(failure));
+            if (whenDone)
+                whenDone();
+        });
+    } catch (...) {
+        running_.pop_back();
+        throw;
+    }
     return started;
 }
 

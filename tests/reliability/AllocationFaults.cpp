@@ -8,9 +8,16 @@ namespace {
 
 thread_local bool failWhileUnwinding = false;
 thread_local int refused = 0;
+// Allocations on this thread until the one refused; 0 when none is to be.
+thread_local int untilRefused = 0;
+thread_local bool nthRefused = false;
 
 void* Allocate(std::size_t size)
 {
+    if (untilRefused > 0 && --untilRefused == 0) {
+        nthRefused = true;
+        throw std::bad_alloc();
+    }
     if (failWhileUnwinding && std::uncaught_exceptions() > 0) {
         ++refused;
         throw std::bad_alloc();
@@ -49,6 +56,22 @@ FailAllocationsWhileUnwinding::~FailAllocationsWhileUnwinding()
 int FailAllocationsWhileUnwinding::Refused()
 {
     return refused;
+}
+
+FailNthAllocation::FailNthAllocation(int n)
+{
+    untilRefused = n;
+    nthRefused = false;
+}
+
+FailNthAllocation::~FailNthAllocation()
+{
+    untilRefused = 0;
+}
+
+bool FailNthAllocation::Refused() const
+{
+    return nthRefused;
 }
 
 // Every form that pairs with free(); the aligned forms stay with the runtime, which

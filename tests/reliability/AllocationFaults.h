@@ -17,3 +17,16 @@ public:
     // How many allocations were refused so far.
     static int Refused();
 };
+
+// While an object of this class lives, the n-th operator new on this thread from its
+// making on fails with std::bad_alloc, once; every other allocation is served as usual.
+class FailNthAllocation {
+public:
+    explicit FailNthAllocation(int n);
+    ~FailNthAllocation();
+    FailNthAllocation(const FailNthAllocation&) = delete;
+    FailNthAllocation& operator=(const FailNthAllocation&) = delete;
+
+    // Whether the n-th allocation came, and was refused.
+    bool Refused() const;
+};

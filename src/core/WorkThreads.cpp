@@ -16,6 +16,13 @@ void StartedWork::Finish(std::exception_ptr failure)
     finished_.notify_all();
 }
 
+namespace {
+
+// The work of this thread, while it runs.
+thread_local std::shared_ptr<const StartedWork> currentWork;
+
+}  // namespace
+
 WorkThreads::~WorkThreads()
 {
     // Work may start more work until the last thread is joined: each round takes the
@@ -44,6 +51,7 @@ std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std:
     try {
         slot.thread = std::thread([started, work = std::move(work), whenDone = std::move(whenDone)]() mutable {
             std::exception_ptr failure;
+            currentWork = started;
             try {
                 work();
             } catch (...) {
@@ -51,6 +59,7 @@ std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std:
             }
             // Whatever the work holds goes here, on this thread, before anyone is told.
             work = nullptr;
+            currentWork = nullptr;
             started->Finish(std::move(failure));
             if (whenDone)
                 whenDone();
@@ -60,6 +69,11 @@ std::shared_ptr<StartedWork> WorkThreads::Start(std::function<void()> work, std:
         throw;
     }
     return started;
+}
+
+std::shared_ptr<const StartedWork> WorkThreads::Current()
+{
+    return currentWork;
 }
 
 void WorkThreads::JoinFinished()

@@ -29,6 +29,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <thread>
@@ -208,16 +210,44 @@ TEST(HeldInput, ADialogOpenedDuringAHoldTakesAScreenReadersPress)
     EXPECT_EQ(result, QMessageBox::Ok);
 }
 
+// How an action asked from work's own thread ended for the work waiting for it.
+enum class Asked {
+    Ran,
+    Dropped,   // destroyed unrun, as a login the window never answers counts as cancelled
+    NoAnswer,  // nothing came within a generous limit: the test fails rather than hangs
+};
+
 // Asks the runner, from the work's own thread, for an action on the window's thread,
-// and waits for it, as a job's hand-over asks for a login.
-void AskAndWait(WorkRunner& runner, const std::function<void()>& action)
+// as a job's hand-over asks for a login; the answer comes however the action ends.
+std::future<Asked> Ask(WorkRunner& runner, std::function<void()> action)
 {
-    std::promise<void> done;
-    runner.AfterHeldInput([&] {
+    // Owned by the action alone, so the asking thread's stack is never touched for it.
+    struct Reply {
+        std::promise<Asked> answer;
+        bool ran = false;
+        ~Reply() { answer.set_value(ran ? Asked::Ran : Asked::Dropped); }
+    };
+    auto reply = std::make_shared<Reply>();
+    std::future<Asked> answer = reply->answer.get_future();
+    runner.AfterHeldInput([reply, action = std::move(action)] {
         action();
-        done.set_value();
+        reply->ran = true;
     });
-    done.get_future().wait();
+    return answer;
+}
+
+Asked AnswerOf(std::future<Asked>& asked)
+{
+    if (asked.wait_for(20s) != std::future_status::ready)
+        return Asked::NoAnswer;
+    return asked.get();
+}
+
+// Asks and waits for the answer.
+Asked AskAndWait(WorkRunner& runner, std::function<void()> action)
+{
+    std::future<Asked> asked = Ask(runner, std::move(action));
+    return AnswerOf(asked);
 }
 
 // Work handling every event (a hand-over) asks for an action while a stretch begun
@@ -269,6 +299,66 @@ TEST(HeldInput, WorkStartedInsideAHoldIsAnsweredWithoutWaitingForIt)
     EXPECT_TRUE(HandleEventsUntil([&] { return log.size() == 4; }));
     EXPECT_EQ(log, (std::vector<std::string>{"asked", "inner done", "outer done", "user"}));
 }
+
+void PrintTo(Asked asked, std::ostream* out)
+{
+    *out << (asked == Asked::Ran ? "ran" : asked == Asked::Dropped ? "dropped" : "no answer");
+}
+
+struct WaitCase {
+    const char* name;
+    // On the window's thread: waits for the asking work, started before.
+    std::function<void(EventLoopRunner&, const StartedWork&)> wait;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WaitedForWork : public ::testing::TestWithParam<WaitCase> {};
+
+// Work started ahead asks for an action (a login) and waits for its answer. However the
+// window's thread then waits for that work, the action runs during that wait: the work
+// cannot end before it, so no hold it is waited for in may keep the action back.
+TEST_P(WaitedForWork, GetsTheActionItAsksForDuringTheWait)
+{
+    EventLoopRunner runner;
+    std::atomic<Asked> asked{Asked::NoAnswer};
+    const std::shared_ptr<StartedWork> asking = runner.Start([&] { asked = AskAndWait(runner, [] {}); });
+    GetParam().wait(runner, *asking);
+    EXPECT_TRUE(asking->Done());
+    EXPECT_EQ(asked.load(), Asked::Ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaitedForWork,
+    ::testing::Values(
+        WaitCase{"holding_input",
+                 [](EventLoopRunner& runner, const StartedWork& asking) {
+                     runner.Wait(asking, WhileWorking::HoldUserInput);
+                 }},
+        // The wait comes from a handler run during a decode begun after the work.
+        WaitCase{"inside_a_hold_begun_after_it",
+                 [](EventLoopRunner& runner, const StartedWork& asking) {
+                     std::atomic<bool> waited{false};
+                     QTimer::singleShot(0, [&] {
+                         runner.Wait(asking, WhileWorking::HandleAllEvents);
+                         waited = true;
+                     });
+                     runner.Run(
+                         [&] {
+                             while (!waited)
+                                 std::this_thread::sleep_for(1ms);
+                         },
+                         WhileWorking::HoldUserInput);
+                 }},
+        // Held work waits for it on its own thread.
+        WaitCase{"by_other_work",
+                 [](EventLoopRunner& runner, const StartedWork& asking) {
+                     runner.Run([&] { runner.Wait(asking, WhileWorking::HoldUserInput); }, WhileWorking::HoldUserInput);
+                 }}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
 // Notes down, as each dialog or box appears, what the window showed at that moment.
 class ShowSpy : public QObject {

@@ -36,7 +36,8 @@ public:
     // Runs action on the window's thread once no work holds the user's input: at once
     // when none does, otherwise right after the held stretch, in the order they came.
     // Asked from the thread of work this runner runs, it waits only for holds that
-    // began after that work (never for one that waits for the work) and returns at once.
+    // began after that work and returns at once; whatever waits for that work (directly
+    // or through other work) has it run meanwhile.
     virtual void AfterHeldInput(std::function<void()> action) = 0;
 };
 

@@ -40,6 +40,9 @@ public:
     // threw kept in the handle), whenDone runs on that thread. Throws
     // std::system_error when no thread can be had.
     std::shared_ptr<StartedWork> Start(std::function<void()> work, std::function<void()> whenDone = {});
+    // The work running on the calling thread when that is a thread started here (by any
+    // owner), while the work runs; null on every other thread.
+    static std::shared_ptr<const StartedWork> Current();
 
 private:
     struct Running {

@@ -45,6 +45,17 @@ EventLoopRunner::~EventLoopRunner()
 {
     if (QCoreApplication* const application = QCoreApplication::instance())
         application->removeEventFilter(this);
+    // No action runs from now on. Work may be waiting for one it asked for (a login):
+    // dropping it tells the work so, and only then can its thread be joined. Dropped
+    // here, outside the lock, as the body ends, before the threads are joined.
+    std::deque<HeldAction> asked;
+    {
+        const std::lock_guard lock(mutex_);
+        going_ = true;
+        asked.swap(asked_);
+    }
+    std::deque<HeldAction> held;
+    held.swap(heldActions_);
 }
 
 std::shared_ptr<StartedWork> EventLoopRunner::Start(std::function<void()> work)
@@ -177,6 +188,9 @@ void EventLoopRunner::AfterHeldInput(std::function<void()> action)
     HeldAction asked{WorkThreads::Current(), workStartedAt, std::move(action)};
     {
         const std::lock_guard lock(mutex_);
+        // Once the runner goes, the action is dropped unrun (below, outside the lock).
+        if (going_)
+            return;
         asked_.push_back(std::move(asked));
     }
     QCoreApplication::postEvent(this, new QEvent(AskedEventType()));

@@ -31,7 +31,8 @@ class EventLoopRunner final : public QObject, public WorkRunner {
 public:
     // Call after the application object exists.
     EventLoopRunner();
-    // Waits for work still running.
+    // Drops the actions not yet run, unrun, and those asked from now on, so that work
+    // waiting for one learns it was not done; then waits for work still running.
     ~EventLoopRunner() override;
 
     void Run(const std::function<void()>& work, WhileWorking events) override;
@@ -95,8 +96,10 @@ private:
     // actions asked for by work on its own thread, not yet taken by the window's thread;
     std::deque<HeldAction> asked_;
     // the waits of work on its own thread for other work, each on the waiting thread's
-    // stack.
+    // stack;
     OffThreadWait* offThreadWaits_ = nullptr;
+    // set once the runner goes: actions asked from then on are dropped.
+    bool going_ = false;
     // Set when work has begun to wait for other work on its own thread.
     std::atomic<bool> waitsChanged_{false};
     WorkThreads threads_;  // declared last: joined first

@@ -360,6 +360,55 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });
 
+struct GoingCase {
+    const char* name;
+    bool heldBack;  // else not yet taken by the window's thread
+};
+
+void PrintTo(const GoingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RunnerGoing : public ::testing::TestWithParam<GoingCase> {};
+
+// The runner goes while work waits for an action it asked for: the action never runs,
+// and is dropped unrun before the runner's threads are joined, so the work learns it
+// was not done (a cancelled login) and ends.
+TEST_P(RunnerGoing, DropsActionsStillQueuedBeforeJoiningItsThreads)
+{
+    std::atomic<Asked> asked{Asked::NoAnswer};
+    {
+        EventLoopRunner runner;
+        std::atomic<bool> posted{false};
+        runner.Start([&] {
+            std::future<Asked> answer = Ask(runner, [] {});
+            posted = true;
+            asked = AnswerOf(answer);
+        });
+        if (GetParam().heldBack) {
+            // A decode begun after the work holds the user's input while the question
+            // comes, and ends with it still waiting.
+            runner.Run(
+                [&] {
+                    while (!posted)
+                        std::this_thread::sleep_for(1ms);
+                    // Answered in the hold, after the window's thread took the question.
+                    EXPECT_EQ(AskAndWait(runner, [] {}), Asked::Ran);
+                },
+                WhileWorking::HoldUserInput);
+        } else {
+            while (!posted)
+                std::this_thread::sleep_for(1ms);
+        }
+    }
+    EXPECT_EQ(asked.load(), Asked::Dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunnerGoing,
+                         ::testing::Values(GoingCase{"not_yet_taken", false}, GoingCase{"held_back", true}),
+                         [](const ::testing::TestParamInfo<GoingCase>& info) { return info.param.name; });
+
 // Notes down, as each dialog or box appears, what the window showed at that moment.
 class ShowSpy : public QObject {
 public:

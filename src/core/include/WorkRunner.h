@@ -37,7 +37,8 @@ public:
     // when none does, otherwise right after the held stretch, in the order they came.
     // Asked from the thread of work this runner runs, it waits only for holds that
     // began after that work and returns at once; whatever waits for that work (directly
-    // or through other work) has it run meanwhile.
+    // or through other work) has it run meanwhile. An action the runner never gets to
+    // run, as it goes first, is destroyed unrun: work waiting for it learns so from that.
     virtual void AfterHeldInput(std::function<void()> action) = 0;
 };
 

@@ -62,6 +62,38 @@ private:
     PrintRunProgress& progress_;
 };
 
+// Tells the ledger the run's checked entries as it begins, and that it has ended
+// however it ends.
+class RunRecord {
+public:
+    RunRecord(BatchLedger* ledger, PrintRunChoices& choices, int count) : ledger_(ledger)
+    {
+        if (!ledger_)
+            return;
+        std::vector<std::pair<int, std::string>> checked;
+        for (int i = 0; i < count; ++i)
+            if (choices.Checked(i))
+                checked.emplace_back(i, choices.Entry(i));
+        ledger_->BeginRun(checked);
+    }
+    ~RunRecord()
+    {
+        if (ledger_)
+            ledger_->EndRun();
+    }
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    void Sent(int entry, int jobId) const
+    {
+        if (ledger_)
+            ledger_->Sent(entry, jobId);
+    }
+
+private:
+    BatchLedger* ledger_;
+};
+
 // One run over the first `count` entries of the list: each checked file printed at its
 // turn, the next one decoded ahead meanwhile.
 class CheckedFilesRun {
@@ -197,15 +229,16 @@ void RunPrinterSelection::Select(const std::string& line)
     defaultIndex_ = printer_.PrinterIndex();
 }
 
-PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner)
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
+                                  BatchLedger* ledger)
 {
-    return PrintCheckedFiles(window, printer, runner, [](const std::string& fileName, TBitmap& bitmap) {
-        LoadTiffBitmap(fileName, bitmap);
-    });
+    return PrintCheckedFiles(
+        window, printer, runner,
+        [](const std::string& fileName, TBitmap& bitmap) { LoadTiffBitmap(fileName, bitmap); }, ledger);
 }
 
 PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
-                                  const TiffDecode& decode)
+                                  const TiffDecode& decode, BatchLedger* ledger)
 {
     PrintRunProgress& progress = window.progress;
     progress.SetProgress(0);
@@ -218,6 +251,7 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
     for (int i = 0; i < count; ++i)
         checked += window.choices.Checked(i) ? 1 : 0;
     const int step = ProgressStep(progress.ProgressMax(), checked);
+    const RunRecord record(ledger, window.choices, count);
 
     PrintRunOutcome outcome;
     outcome.checked = checked;
@@ -246,6 +280,7 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
             outcome.stopped = true;
             break;
         }
+        record.Sent(i, printer.LastJobId());
         ++outcome.sent;
         advance();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The print run behind "Drucken": every checked entry of the file list, in list
 // order, as a one-page document of its own on the printer of the printer line.
+#include "JobLedger.h"
 #include "PageAhead.h"
 #include "PrintRunWindow.h"
 #include "Printer.h"
@@ -51,9 +52,12 @@ std::string RunStoppedMessage(const PrintRunOutcome& outcome);
 // prepares documents, that page is drawn ahead too, and sent as drawn only if the
 // switches, the printer line and the printer's settings are still those it was drawn
 // with; otherwise it is dropped and the page made anew at its turn.
-PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner);
+// A ledger, when given, learns the run's checked entries as it begins, the job of each
+// entry handed over, and when the run has ended, however it ends.
+PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
+                                  BatchLedger* ledger = nullptr);
 // The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no
 // longer wanted may still run after the run has ended: decode must stay usable until
 // runner has joined its threads.
 PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
-                                  const TiffDecode& decode);
+                                  const TiffDecode& decode, BatchLedger* ledger = nullptr);

@@ -2,6 +2,7 @@
 // What the print run needs of a printer. The real one lives in the printing layer
 // (Qt Print Support + CUPS); tests of the run use a fake.
 #include "Bitmap.h"
+#include "JobLedger.h"
 #include "Rect.h"
 
 #include <functional>
@@ -65,6 +66,12 @@ public:
     virtual void EndDoc() = 0;
     // Drops the open document; nothing of it is sent.
     virtual void Abort() = 0;
+    // The print system's id of the job EndDoc handed over last; 0 before the first.
+    virtual int LastJobId() const { return 0; }
+    // What asks the print system about the jobs handed over, as this object talks to it
+    // now; usable from any thread, also once this object is gone. Null from a printer
+    // object whose jobs cannot be followed.
+    virtual std::shared_ptr<JobQuestion> JobQuestions() { return nullptr; }
     virtual PageCanvas& Canvas() = 0;
 
     // A document for the current printer as it is set now, to be drawn ahead; also

@@ -3,6 +3,8 @@
 #include "DestinationQueries.h"
 #include "Exception.h"
 #include "JobHandOver.h"
+#include "JobWatch.h"
+#include "LoginPrompt.h"
 #include "OpenDocument.h"
 #include "PreparedCupsDocument.h"
 #include "PrinterDevice.h"
@@ -185,7 +187,12 @@ void CupsPrinter::EndDoc()
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
     const std::function<void()> watcher = uploadWatcher_;
-    HandOverJob(*document_, runner_, watcher);
+    lastJobId_ = HandOverJob(*document_, runner_, watcher);
+}
+
+std::shared_ptr<JobQuestion> CupsPrinter::JobQuestions()
+{
+    return std::make_shared<CupsJobQuestion>(ThisThreadsCupsSettings());
 }
 
 void CupsPrinter::Abort()

@@ -3,11 +3,12 @@
 #include "JobSubmission.h"
 #include "LoginPrompt.h"
 
-void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces)
+int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces)
 {
     const bool printReady = IsPrintReady(document.options);
     // Read here, on the calling thread: the work runs on another.
     const CupsClientSettings client = ThisThreadsCupsSettings();
+    int jobId = 0;
     runner.Run(
         [&] {
             // Sent or not, the file's name goes here, off the window's thread; its blocks
@@ -18,7 +19,8 @@ void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function
                 ~Removal() { page.RemoveFileLater(runner); }
             } removal{document.pdf, runner};
             AskLoginsThrough(runner, client);
-            SubmitPdfJob(document.destination, document.pdf.Finish(), document.options, printReady, betweenPieces);
+            jobId = SubmitPdfJob(document.destination, document.pdf.Finish(), document.options, printReady, betweenPieces);
         },
         WhileWorking::HandleAllEvents);
+    return jobId;
 }

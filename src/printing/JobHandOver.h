@@ -12,5 +12,5 @@
 // through the runner. betweenPieces runs on the uploading thread between the pieces
 // of the upload. The document's file is removed there too, sent or not, its blocks
 // freed by work started through runner that nothing waits for. Throws what
-// SubmitPdfJob throws.
-void HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces);
+// SubmitPdfJob throws; returns the job's id.
+int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces);

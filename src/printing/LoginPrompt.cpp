@@ -171,6 +171,11 @@ CupsClientSettings ThisThreadsCupsSettings()
     return CupsClientSettings{cupsUser(), cupsServer(), ippPort(), int(cupsEncryption())};
 }
 
+void TakeOnCupsSettings(const CupsClientSettings& settings)
+{
+    TakeOn(settings);
+}
+
 void AskLoginsThrough(WorkRunner& runner, const CupsClientSettings& settings)
 {
     QCoreApplication* const application = QCoreApplication::instance();

@@ -20,6 +20,9 @@ struct CupsClientSettings {
 // The calling thread's settings; read on the window's thread before work goes off it.
 CupsClientSettings ThisThreadsCupsSettings();
 
+// Makes the calling thread talk to the scheduler with settings (the window thread's).
+void TakeOnCupsSettings(const CupsClientSettings& settings);
+
 // Makes the calling thread, one of runner's work threads, talk to the scheduler with
 // settings (the window thread's), and answer every login libcups needs on it:
 // - with the login given before in this session for that server and user name, kept

@@ -82,6 +82,11 @@ public:
     // Drops the open document: nothing is sent. Does nothing without one.
     void Abort() override;
     PageCanvas& Canvas() override;
+    int LastJobId() const override { return lastJobId_; }
+    // Asks the scheduler this thread talks to now (server, user, encryption), with
+    // one Get-Jobs for the jobs asked about and one Get-Printer-Attributes for each
+    // queue they wait at (see JobWatch).
+    std::shared_ptr<JobQuestion> JobQuestions() override;
     // A document laid out as BeginDoc would lay it out now, its temp file written, its
     // destination and job options fixed; its canvas puts images into the page on the
     // calling thread. It may outlive the printer object.
@@ -135,4 +140,5 @@ private:
     bool submitting_ = false;
     WorkRunner& runner_;
     std::function<void()> uploadWatcher_;
+    int lastJobId_ = 0;
 };

@@ -15,6 +15,10 @@
 namespace {
 // Where an entry keeps its path's bytes.
 constexpr int PathRole = Qt::UserRole;
+// The short mark of an entry's last job, drawn after its text.
+constexpr int MarkRole = CheckListDelegate::MarkRole;
+// Ticked in the last run, and not printed.
+constexpr int NotPrintedRole = Qt::UserRole + 2;
 // Letters typed closer together than this extend the text searched for.
 constexpr qint64 TypeAheadMilliseconds = 500;
 // Entries are selectable and, for assistive technology, checkable: it reads their marks.
@@ -36,6 +40,7 @@ CheckList::CheckList(QWidget* parent)
     uncheckAll_ = AddMarkAction(QStringLiteral("Keine markieren"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
                                 &CheckList::UncheckAll);
     invert_ = AddMarkAction(QStringLiteral("Markierung umkehren"), {}, &CheckList::InvertChecks);
+    checkNotPrinted_ = AddMarkAction(QStringLiteral("Nicht Gedruckte markieren"), {}, &CheckList::CheckNotPrinted);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,6 +105,8 @@ void CheckList::AddPaths(const std::vector<std::string>& paths)
     // One insertion for all of them; their paths and marks are set before any view or
     // assistive technology has seen the new entries, so that needs no notice per entry.
     const int first = count();
+    if (first == 0)
+        static_cast<CheckListDelegate*>(itemDelegate())->SetMarkRoom(0);
     insertItems(first, texts);
     {
         const QSignalBlocker quiet(model());
@@ -173,7 +180,7 @@ void CheckList::SetAllMarks(Mark mark)
         const QSignalBlocker quiet(model());
         for (int i = 0; i < count(); ++i) {
             QListWidgetItem* entry = item(i);
-            entry->setCheckState(mark(entry->checkState() == Qt::Checked) ? Qt::Checked : Qt::Unchecked);
+            entry->setCheckState(mark(entry) ? Qt::Checked : Qt::Unchecked);
         }
     }
     // One notice for all entries: the view repaints them.
@@ -196,17 +203,79 @@ void CheckList::SetAllMarks(Mark mark)
 
 void CheckList::CheckAll()
 {
-    SetAllMarks([](bool) { return true; });
+    SetAllMarks([](const QListWidgetItem*) { return true; });
 }
 
 void CheckList::UncheckAll()
 {
-    SetAllMarks([](bool) { return false; });
+    SetAllMarks([](const QListWidgetItem*) { return false; });
 }
 
 void CheckList::InvertChecks()
 {
-    SetAllMarks([](bool checked) { return !checked; });
+    SetAllMarks([](const QListWidgetItem* entry) { return entry->checkState() != Qt::Checked; });
+}
+
+void CheckList::CheckNotPrinted()
+{
+    SetAllMarks([](const QListWidgetItem* entry) { return entry->data(NotPrintedRole).toBool(); });
+}
+
+namespace {
+
+QString MarkOf(JobState state)
+{
+    switch (state) {
+    case JobState::NotSent:
+        return QStringLiteral("–");
+    case JobState::Waiting:
+        return QStringLiteral("…");
+    case JobState::Printing:
+        return QStringLiteral("»");
+    case JobState::Printed:
+        return QStringLiteral("✓");
+    case JobState::NotPrinted:
+        break;
+    }
+    return QStringLiteral("✗");
+}
+
+}  // namespace
+
+void CheckList::SetJobStatus(int index, const std::optional<JobStatus>& status, bool notPrinted)
+{
+    QListWidgetItem* entry = CheckedItem(index);
+    const QString mark = status ? MarkOf(status->state) : QString();
+    const QString spoken = status ? QString::fromStdString(JobStatusText(*status)) : QString();
+    const bool spokenChanged = entry->data(Qt::AccessibleDescriptionRole).toString() != spoken;
+    {
+        // One notice below, for the mark and the description together.
+        const QSignalBlocker quiet(model());
+        entry->setData(NotPrintedRole, notPrinted);
+        entry->setData(Qt::AccessibleDescriptionRole, spoken);
+        entry->setData(MarkRole, mark);
+    }
+    if (!mark.isEmpty()) {
+        auto* delegate = static_cast<CheckListDelegate*>(itemDelegate());
+        const int room = CheckListDelegate::MarkRoomFor(fontMetrics());
+        if (delegate->MarkRoom() != room) {
+            delegate->SetMarkRoom(room);
+            scheduleDelayedItemsLayout();
+        }
+    }
+    emit model()->dataChanged(model()->index(index, 0), model()->index(index, 0),
+                              {MarkRole, Qt::AccessibleDescriptionRole});
+    // A screen reader on this entry hears its new state.
+    if (spokenChanged && QAccessible::isActive() && index == currentRow()) {
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleTableInterface* table = list->tableInterface()) {
+                if (QAccessibleInterface* cell = table->cellAt(index, 0)) {
+                    QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
+            }
+        }
+    }
 }
 
 void CheckList::ShowMarkMenu(const QPoint& globalPos)

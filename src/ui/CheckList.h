@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QListWidget>
 
+#include "JobLedger.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,13 @@ class QAction;
 // Marks of many entries at once: Ctrl+A ticks every entry, Ctrl+Shift+A unticks every
 // entry, and the context menu (right button, the Menu key, Shift+F10) offers both and
 // the inversion. They fire nothing and leave the selection and the scroll position
-// alone; assistive technology learns the new state of the current entry.
+// alone; assistive technology learns the new state of the current entry. The menu's
+// "Nicht Gedruckte markieren" ticks exactly the entries of the last print run that were
+// ticked and did not print, and unticks all others.
+//
+// Each entry may show the state of its file's last print job after its text, as a small
+// mark (SetJobStatus); assistive technology reads the state as the entry's description.
+// Entries added to an empty list show none.
 // Counting, reading the shown text and clearing are QListWidget's own.
 class CheckList : public QListWidget {
     Q_OBJECT
@@ -52,6 +61,11 @@ public:
     void CheckAll();
     void UncheckAll();
     void InvertChecks();
+    void CheckNotPrinted();
+
+    // The state of the entry's last job (none: no mark), and whether the entry was
+    // ticked in the last run and did not print.
+    void SetJobStatus(int index, const std::optional<JobStatus>& status, bool notPrinted);
 
 signals:
     void Click();
@@ -91,6 +105,7 @@ private:
     QAction* checkAll_;
     QAction* uncheckAll_;
     QAction* invert_;
+    QAction* checkNotPrinted_;
     // The keyboard's Menu key brings a context menu event before its key press on some
     // platforms and only the key press on others: one press opens one menu.
     bool menuFromKeyboard_ = false;

@@ -11,6 +11,7 @@
 #include "FormRunChoices.h"
 #include "FormRunProgress.h"
 #include "GradientProgressBar.h"
+#include "LedgerWatch.h"
 #include "PixelShape.h"
 #include "PreviewPicture.h"
 #include "PrintRun.h"
@@ -23,6 +24,7 @@
 #include "WindowFont.h"
 #include "WorkRunner.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoopLocker>
@@ -149,6 +151,9 @@ TForm1::TForm1(Printer& printer, PrinterChoice& choice, WorkRunner& runner, std:
     CreateControls();
     NameControls();
     WireHandlers();
+    ledger_ = std::make_unique<LedgerWatch>(printer_, runner_, *JvCheckListBox1, *printerMessage_, *this, [this] {
+        return !runGoing_ && !closed_ && !QApplication::activeModalWidget();
+    });
     Button1->setFocus(Qt::OtherFocusReason);
     Run(&TForm1::FormCreate);
 }
@@ -163,6 +168,8 @@ void TForm1::CreateControls()
     Label4 = PlaceCaption(this, "Label4", 24, 56, QStringLiteral("Drucker:"));
     Label2 = PlaceBox(this, "Label2", 24, 72);
     JvSpecialProgress1 = Place<GradientProgressBar>(this, "JvSpecialProgress1", 40, 408, 553, 23);
+    // In the gap between the printer line and the list; empty while no printer has a problem.
+    printerMessage_ = PlaceLabel(this, "PrinterMessage", 24, 97, 521, 15, QString());
 
     Button1 = PlaceButton(this, "Button1", 560, 24, 57, 25, QStringLiteral("wählen"));
     JvCheckListBox1 = Place<CheckList>(this, "JvCheckListBox1", 24, 112, 257, 233);
@@ -197,6 +204,7 @@ void TForm1::NameControls()
     JvCheckListBox1->setAccessibleDescription(
         QStringLiteral("Die Leertaste hakt die gewählte Datei an oder ab; angehakte Dateien werden gedruckt"));
     JvSpecialProgress1->setAccessibleName(QStringLiteral("Druckfortschritt"));
+    printerMessage_->setAccessibleDescription(QStringLiteral("Meldung des Druckers"));
     LabelBox(Label3, Label1);
     LabelBox(Label4, Label2);
 }
@@ -294,6 +302,7 @@ void TForm1::Button1Click()
         return;
     Label1->setText(JvBrowseForFolderDialog1->Directory());
     JvCheckListBox1->clear();
+    ledger_->Clear();
     // The folder from the dialog is text; the file names stay the bytes the folder holds.
     const std::string folder = QFile::encodeName(Label1->text() + QLatin1Char('/')).toStdString();
     // Reading a folder of thousands of files takes a while, off the window's thread; the
@@ -361,7 +370,13 @@ void TForm1::Button2Click()
             Going(ApplicationEventPump*& g, ApplicationEventPump& pump) : going(g) { going = &pump; }
             ~Going() { going = nullptr; }
         } going(runGoing_, events);
-        return PrintCheckedFiles({choices, progress, events}, printer_, runner_);
+        // The list's marks show what became of the run's jobs, however the run ends.
+        struct Followed {
+            LedgerWatch& ledger;
+            explicit Followed(LedgerWatch& l) : ledger(l) { ledger.RunBegins(); }
+            ~Followed() { ledger.RunEnded(); }
+        } followed(*ledger_);
+        return PrintCheckedFiles({choices, progress, events}, printer_, runner_, &ledger_->Ledger());
     }();
     if (outcome.stopped && !closed_)
         ShowInformationBox(this, RunStoppedMessage(outcome));

@@ -1,12 +1,14 @@
 #pragma once
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class ApplicationEventPump;
 class FolderDialog;
 class CheckList;
 class GradientProgressBar;
+class LedgerWatch;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -78,6 +80,10 @@ private:
     int stopRequests_ = 0;
     // The window was closed: a stopped run ends without a box.
     bool closed_ = false;
+    // The printers' problems while a job of the runs waits for them, under the printer.
+    QLabel* printerMessage_ = nullptr;
+    // What became of the runs' jobs: the list's marks, the problems, the word at the end.
+    std::unique_ptr<LedgerWatch> ledger_;
     Printer& printer_;
     PrinterChoice& choice_;
     WorkRunner& runner_;  // decoding, drawing and sending wait here

@@ -1,6 +1,7 @@
 // Batches as scanners leave them: a folder listed and printed in name order, every
 // entry ticked at once, a long run stopped with Escape or by closing the window,
-// "Drucken" pressed again while a run goes.
+// "Drucken" pressed again while a run goes; what became of each file's job, as the
+// list marks it, and printing again what did not print.
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrintRun.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +91,7 @@ void DeliverQueuedInput()
 
 class Batches : public ProgramTest {
 protected:
+    explicit Batches(PrintSystem system = PrintSystem::Shared) : ProgramTest(system) {}
     // Writes the files into a folder of their own, in a shuffled order, chooses that
     // folder in the window and returns its path. Each file's image is as wide as its
     // place in names + 10, so a job tells which file it came from.
@@ -133,6 +136,14 @@ protected:
         form->activateWindow();
         form->JvCheckListBox1->setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    std::vector<int> TickedEntries() const
+    {
+        std::vector<int> ticked;
+        for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
+            if (form->JvCheckListBox1->Checked(i))
+                ticked.push_back(i);
+        return ticked;
     }
     int Ticked() const
     {
@@ -402,6 +413,169 @@ TEST_F(BatchClose, ClosingTheWindowInARunStopsItSavesTheSettingsAndEndsTheProgra
     EXPECT_TRUE(BoxTexts().empty());
     program.reset();
     EXPECT_TRUE(temp.TempFiles().empty());
+}
+
+// What became of the runs' jobs: each entry's mark as a screen reader reads it (the
+// entry's description), the printers' problems, and the word once a run's jobs ended.
+class JobMarks : public Batches {
+protected:
+    explicit JobMarks(PrintSystem system = PrintSystem::Shared) : Batches(system) {}
+
+    std::vector<QString> Marks() const
+    {
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(form->JvCheckListBox1)->tableInterface();
+        std::vector<QString> marks;
+        for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
+            marks.push_back(table->cellAt(i, 0)->text(QAccessible::Description));
+        return marks;
+    }
+    // Handles events until the entries are marked so; whether they are.
+    bool MarksBecome(const std::vector<QString>& marks, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const bool became = HandleEventsUntil([&] { return Marks() == marks; }, limit);
+        EXPECT_EQ(Marks(), marks);
+        return became;
+    }
+    static std::vector<QString> Repeated(const QString& mark, std::size_t count)
+    {
+        return std::vector<QString>(count, mark);
+    }
+    // The line under the printer, as a screen reader reads it.
+    QString Problem() const { return form->findChild<QLabel*>(QStringLiteral("PrinterMessage"))->accessibleName(); }
+    // Handles events a while longer: a box still to come would come meanwhile.
+    static void Linger() { QTest::qWait(2500); }
+};
+
+const QString kPrinted = QStringLiteral("gedruckt");
+const QString kNotSent = QStringLiteral("nicht gesendet");
+
+class JobMarksOnItsOwnSystem : public JobMarks {
+protected:
+    JobMarksOnItsOwnSystem() : JobMarks(PrintSystem::Own) {}
+};
+
+// A queue whose backend fails every job: the entries are marked not printed with the
+// printer's message, one box tells it once; "Nicht Gedruckte markieren" ticks exactly
+// those, and "Drucken" on a working queue prints exactly those files.
+TEST_F(JobMarksOnItsOwnSystem, FilesAFailingPrinterDidNotPrintAreMarkedAndPrintAgainElsewhere)
+{
+    cups.AddFailingQueue("Kaputt", PrivateCups::Model::Letter600dpi);
+    Start();
+    Folder({"a.tif", "b.tif", "c.tif", "d.tif"});
+    for (const int entry : {0, 1, 3})
+        form->JvCheckListBox1->SetChecked(entry, true);
+    form->Label2->setText(QStringLiteral("Kaputt"));
+    ASSERT_EQ(Print().size(), 3u);
+
+    const QString failed = QStringLiteral("nicht gedruckt: ") + QString::fromUtf8(kFailingPrinterMessage);
+    EXPECT_TRUE(MarksBecome({failed, failed, QString(), failed}));
+    EXPECT_TRUE(HandleEventsUntil([&] { return !BoxTexts().empty(); }));
+    Linger();
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{QStringLiteral("3 von 3 Dateien wurden nicht gedruckt: a.tif, b.tif, d.tif")}));
+
+    form->JvCheckListBox1->InvertChecks();
+    FocusList();
+    PickFromMenu(3);  // "Nicht Gedruckte markieren"
+    EXPECT_EQ(TickedEntries(), (std::vector<int>{0, 1, 3}));
+    form->Label2->setText(QStringLiteral("Generic-PDF"));
+    EXPECT_EQ(Printed(Print()), (std::vector<int>{0, 1, 3}));
+    EXPECT_TRUE(MarksBecome({kPrinted, kPrinted, QString(), kPrinted}));
+    PickFromMenu(3);
+    EXPECT_TRUE(TickedEntries().empty());
+    Linger();
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+// A paused queue: its message shows under the printer while it lasts, the entries wait;
+// resumed, the message goes and the jobs print.
+TEST_F(JobMarksOnItsOwnSystem, APausedQueueIsToldWhileItLastsAndItsJobsPrintOnceResumed)
+{
+    Start();
+    Folder({"a.tif", "b.tif"});
+    form->JvCheckListBox1->CheckAll();
+    cups.Disable("Generic-PDF");
+    ASSERT_EQ(Print().size(), 2u);
+
+    EXPECT_TRUE(HandleEventsUntil([&] { return Problem() == QStringLiteral("Generic-PDF: Paused"); },
+                                  std::chrono::seconds(30)))
+        << Problem().toStdString();
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("PrinterMessage"))->text(), QStringLiteral("Generic-PDF: Paused"));
+    EXPECT_EQ(Marks(), Repeated(QStringLiteral("wartet"), 2));
+
+    cups.Enable("Generic-PDF");
+    EXPECT_TRUE(MarksBecome(Repeated(kPrinted, 2)));
+    EXPECT_TRUE(HandleEventsUntil([&] { return Problem().isEmpty(); }));
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("PrinterMessage"))->text().isEmpty());
+    Linger();
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A run stopped by Escape: its unsent files are marked so, and are exactly what
+// "Nicht Gedruckte markieren" ticks; the stop's box is the only one.
+TEST_F(JobMarks, AStoppedRunLeavesItsUnsentFilesToPrintAgain)
+{
+    Start();
+    FortyTicked();
+    AfterFiles escape(form->JvSpecialProgress1, 2 * ProgressStep(100, 40), [&] { PressKeyLater(*form, Qt::Key_Escape); });
+    const std::size_t sent = Print().size();
+    ASSERT_GE(sent, 2u);
+    ASSERT_LT(sent, 40u);
+
+    std::vector<QString> marks = Repeated(kPrinted, sent);
+    marks.resize(40, kNotSent);
+    EXPECT_TRUE(MarksBecome(marks));
+    FocusList();
+    PickFromMenu(3);
+    std::vector<int> unsent(40 - sent);
+    std::iota(unsent.begin(), unsent.end(), static_cast<int>(sent));
+    EXPECT_EQ(TickedEntries(), unsent);
+    Linger();
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+// A run ended by a file that cannot be read: that file and those after it were not
+// sent; an entry not ticked has no mark.
+TEST_F(JobMarks, ARunEndedByAnUnreadableFileLeavesItAndTheRestToPrintAgain)
+{
+    Start();
+    const auto dir = Folder({"a.tif", "b.tif", "c.tif", "d.tif", "e.tif", "f.tif"});
+    std::ofstream(dir / "c.tif") << "kein TIFF";
+    form->JvCheckListBox1->CheckAll();
+    form->JvCheckListBox1->SetChecked(4, false);
+    ASSERT_EQ(Print().size(), 2u);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+
+    EXPECT_TRUE(MarksBecome({kPrinted, kPrinted, kNotSent, kNotSent, QString(), kNotSent}));
+    FocusList();
+    PickFromMenu(3);
+    EXPECT_EQ(TickedEntries(), (std::vector<int>{2, 3, 5}));
+    Linger();
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+// However many jobs a run hands over, the ledger asks about all of them at once, about
+// once a second: far fewer questions than jobs.
+TEST_F(JobMarksOnItsOwnSystem, ThreeHundredJobsAreFollowedWithFewQuestions)
+{
+    Start();
+    std::vector<std::string> names;
+    for (int i = 1; i <= 300; ++i)
+        names.push_back("blatt" + std::to_string(i) + ".tif");
+    Folder(names);
+    form->JvCheckListBox1->CheckAll();
+    QElapsedTimer run;
+    run.start();
+    ASSERT_EQ(Print().size(), 300u);
+    EXPECT_TRUE(MarksBecome(Repeated(kPrinted, 300), std::chrono::seconds(300)));
+    const double seconds = double(run.elapsed()) / 1000;
+
+    std::ifstream log(cups.AccessLog());
+    int questions = 0;
+    for (std::string line; std::getline(log, line);)
+        questions += line.find(" Get-Jobs ") != std::string::npos ? 1 : 0;
+    std::cout << "300 jobs followed with " << questions << " Get-Jobs in " << seconds << " s\n";
+    EXPECT_GT(questions, 0);
+    EXPECT_LT(questions, 300);
 }
 
 }  // namespace

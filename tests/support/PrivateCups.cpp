@@ -236,6 +236,8 @@ void PrivateCups::WriteConfiguration() const
               "FileDevice Yes\n");
     WriteFile(folder_ / "cupsd.conf",
               "LogLevel warn\n"
+              // Every request in the access log, questions too (Get-Jobs).
+              "AccessLogLevel all\n"
               "MaxLogSize 0\n"
               "Listen " + Server() + "\n" + loopback +
               "Browsing Off\n"
@@ -281,6 +283,12 @@ void PrivateCups::WriteServerBin() const
                     "if [ -n \"$6\" ]; then cat \"$6\" > \"$target\"; else cat > \"$target\"; fi\n");
     // Without permissions for group or others the scheduler runs it as its own user.
     fs::permissions(keep, fs::perms::owner_all);
+    const fs::path fail = folder_ / "bin" / "backend" / "fail";
+    WriteFile(fail, std::string("#!/bin/sh\n"
+                                "[ $# -eq 0 ] && { echo 'direct fail \"Fail\" \"Fail\"'; exit 0; }\n"
+                                "cat > /dev/null\n"
+                                "echo 'ERROR: ") + kFailingPrinterMessage + "' >&2\nexit 1\n");
+    fs::permissions(fail, fs::perms::owner_all);
 }
 
 void PrivateCups::StartScheduler()
@@ -366,6 +374,18 @@ void PrivateCups::AddQueueKeepingOutput(const std::string& name, Model model)
     models_[name] = model;
 }
 
+void PrivateCups::AddFailingQueue(const std::string& name, Model model)
+{
+    RunTool({"lpadmin", "-h", Server(), "-p", name, "-E", "-v", "fail:", "-P", PpdFor(model).string(), "-o",
+             "printer-error-policy=abort-job"});
+    models_[name] = model;
+}
+
+fs::path PrivateCups::AccessLog() const
+{
+    return folder_ / "log" / "access_log";
+}
+
 fs::path PrivateCups::Output(int jobId) const
 {
     return folder_ / "output" / ("job-" + std::to_string(jobId) + ".out");
@@ -437,6 +457,11 @@ void PrivateCups::Accept(const std::string& name)
 void PrivateCups::Disable(const std::string& name)
 {
     RunTool({"cupsdisable", "-h", Server(), name});
+}
+
+void PrivateCups::Enable(const std::string& name)
+{
+    RunTool({"cupsenable", "-h", Server(), name});
 }
 
 std::vector<PrivateCups::Job> PrivateCups::JobsAfter(std::size_t count) const

@@ -32,6 +32,8 @@
 
 // CUPS' generic PDF driver (cups-filters), whose PPD wants PJL around the document.
 inline constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+// What the backend of a failing queue (AddFailingQueue) reports for each job it fails.
+inline constexpr const char* kFailingPrinterMessage = "Papierstau im Testdrucker";
 
 class PrivateCups {
 public:
@@ -82,6 +84,11 @@ public:
     // receive) in the file Output(job id).
     void AddQueueKeepingOutput(const std::string& name, Model model);
     std::filesystem::path Output(int jobId) const;
+    // A queue whose backend fails every job with kFailingPrinterMessage, and whose
+    // error policy aborts the job then (printer-error-policy=abort-job).
+    void AddFailingQueue(const std::string& name, Model model);
+    // The scheduler's access log: one line for every request (AccessLogLevel all).
+    std::filesystem::path AccessLog() const;
     // lpadmin -p name -o option: a default of the queue ("copies-default=2").
     void SetQueueOption(const std::string& name, const std::string& option);
     // lpadmin -u allow:user: the queue takes jobs of that user only, by the name the
@@ -102,6 +109,8 @@ public:
     void Accept(const std::string& name);
     // cupsdisable: the queue still accepts jobs but holds them.
     void Disable(const std::string& name);
+    // cupsenable: the queue prints again.
+    void Enable(const std::string& name);
 
     // All jobs the scheduler knows (pending, held, finished), by ascending id.
     std::vector<Job> Jobs() const;

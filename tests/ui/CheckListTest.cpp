@@ -226,7 +226,7 @@ TEST_F(CheckListMarks, CtrlATicksEveryEntryCtrlShiftAUnticksThemLeavingSelection
     EXPECT_TRUE(clicks.isEmpty());
 }
 
-TEST_F(CheckListMarks, ContextMenuOffersTheThreeWithTheirShortcutsFromMouseAndKeyboard)
+TEST_F(CheckListMarks, ContextMenuOffersTheFourWithTheirShortcutsFromMouseAndKeyboard)
 {
     // The Menu key and Shift+F10 open it from the keyboard; the first entry ticks all.
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
@@ -248,8 +248,9 @@ TEST_F(CheckListMarks, ContextMenuOffersTheThreeWithTheirShortcutsFromMouseAndKe
         });
         QTest::keyClick(&list, key, modifiers);
         ASSERT_TRUE(opened) << key;
-        EXPECT_EQ(texts, (QStringList{"Alle markieren", "Keine markieren", "Markierung umkehren"}));
-        EXPECT_EQ(keys, (QStringList{"Ctrl+A", "Ctrl+Shift+A", ""}));
+        EXPECT_EQ(texts, (QStringList{"Alle markieren", "Keine markieren", "Markierung umkehren",
+                                      "Nicht Gedruckte markieren"}));
+        EXPECT_EQ(keys, (QStringList{"Ctrl+A", "Ctrl+Shift+A", "", ""}));
         EXPECT_EQ(Ticked().size(), 60u);
     }
 

@@ -26,7 +26,8 @@ QWidget* Partner(const QObject* label, const char* property)
 }
 
 // The progress bar as a progress bar: its position as the value, its range as the
-// minimum and maximum, its percentage as the text of the value. Read-only.
+// minimum and maximum, its percentage as the text of the value, its note as its
+// description. Read-only.
 class AccessibleProgressBar : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit AccessibleProgressBar(GradientProgressBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
@@ -34,7 +35,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return Bar()->Text();
+            return Bar()->Percentage();
         return QAccessibleWidget::text(t);
     }
     void* interface_cast(QAccessible::InterfaceType t) override

@@ -49,9 +49,24 @@ void GradientProgressBar::SetMax(int max)
     SetPosition(position_);
 }
 
-QString GradientProgressBar::Text() const
+QString GradientProgressBar::Percentage() const
 {
     return QString::number(ProgressPercent(position_, min_, max_)) + QLatin1Char('%');
+}
+
+void GradientProgressBar::SetNote(const QString& note)
+{
+    if (note == note_)
+        return;
+    note_ = note;
+    repaint();
+    // Read with the bar; Qt announces the change.
+    setAccessibleDescription(note_);
+}
+
+QString GradientProgressBar::Text() const
+{
+    return note_.isEmpty() ? Percentage() : Percentage() + QStringLiteral(" – ") + note_;
 }
 
 void GradientProgressBar::paintEvent(QPaintEvent*)

@@ -2,7 +2,8 @@
 #include <QWidget>
 
 // The progress bar under the list: a single border, the filled part drawn as blocks
-// stepping from aqua to navy, and the percentage centred over the whole bar.
+// stepping from aqua to navy, and the percentage centred over the whole bar, followed by
+// a note while one is set.
 class GradientProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +16,12 @@ public:
     int Max() const { return max_; }
     void SetMin(int min);
     void SetMax(int max);
-    // The text shown: the percentage followed by a percent sign.
+    // The percentage followed by a percent sign.
+    QString Percentage() const;
+    // Shown after the percentage, and assistive technology's description of the bar;
+    // empty: none. A change is drawn at once and announced.
+    void SetNote(const QString& note);
+    // The text shown: the percentage, then " – " and the note when there is one.
     QString Text() const;
 
 protected:
@@ -25,4 +31,5 @@ private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
+    QString note_;
 };

@@ -94,6 +94,14 @@ TEST_F(Accessibility, ProgressBarIsAProgressBarWithItsValueAndRange)
     bar->SetPosition(33);
     EXPECT_EQ(value->currentValue().toInt(), 33);
     EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("33%"));
+    // A note shown after the percentage is the bar's description; the value stays.
+    bar->SetNote(QStringLiteral("Warte"));
+    EXPECT_EQ(bar->Text(), QStringLiteral("33% – Warte"));
+    EXPECT_EQ(interface->text(QAccessible::Value), QStringLiteral("33%"));
+    EXPECT_EQ(interface->text(QAccessible::Description), QStringLiteral("Warte"));
+    bar->SetNote(QString());
+    EXPECT_EQ(bar->Text(), QStringLiteral("33%"));
+    EXPECT_EQ(interface->text(QAccessible::Description), QString());
     bar->SetMax(3);
     EXPECT_EQ(value->maximumValue().toInt(), 3);
     EXPECT_EQ(value->currentValue().toInt(), 3);

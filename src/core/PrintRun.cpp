@@ -5,6 +5,9 @@
 #include "TiffLoader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -94,6 +97,40 @@ private:
     BatchLedger* ledger_;
 };
 
+// The run's wait for room at the print system: shown on the window while it lasts,
+// ended at once by a stop.
+class RoomForNextJob final : public JobRoomWait {
+public:
+    explicit RoomForNextJob(PrintRunProgress& progress) : progress_(progress) {}
+
+    void Waiting(bool waiting) override { progress_.ShowWaitingForRoom(waiting); }
+    void Pause() override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        woken_.wait_for(lock, std::chrono::seconds(1), [this] { return givenUp_; });
+    }
+    bool GivenUp() const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return givenUp_;
+    }
+    // On the window's thread, at the user's stop: a pause under way ends now.
+    void GiveUp()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            givenUp_ = true;
+        }
+        woken_.notify_all();
+    }
+
+private:
+    PrintRunProgress& progress_;
+    mutable std::mutex mutex_;
+    std::condition_variable woken_;
+    bool givenUp_ = false;
+};
+
 // One run over the first `count` entries of the list: each checked file printed at its
 // turn, the next one decoded ahead meanwhile.
 class CheckedFilesRun {
@@ -101,18 +138,22 @@ public:
     CheckedFilesRun(const PrintRunWindow& window, Printer& printer, WorkRunner& runner, const TiffDecode& decode,
                     int count)
         : choices_(window.choices), events_(window.events), printer_(printer), selection_(printer), runner_(runner),
-          decode_(decode), ahead_(runner, decode), count_(count)
+          decode_(decode), ahead_(runner, decode), room_(window.progress), count_(count)
     {
-        // A stop gives up what is made ahead at once, even while a job is handed over.
-        events_.SetStopHandler([this] { ahead_.GiveUp(); });
+        // A stop gives up what is made ahead at once, even while a job is handed over,
+        // and ends a wait for room at the print system.
+        events_.SetStopHandler([this] {
+            ahead_.GiveUp();
+            room_.GiveUp();
+        });
     }
     ~CheckedFilesRun() { events_.SetStopHandler({}); }
     CheckedFilesRun(const CheckedFilesRun&) = delete;
     CheckedFilesRun& operator=(const CheckedFilesRun&) = delete;
 
     // Prints the entry at index; false when the run was stopped before its page was
-    // drawn (a stop handled while its decode ahead was waited for): nothing of it is
-    // sent then.
+    // drawn (a stop handled while its decode ahead was waited for) or while its job
+    // waited for room at the print system: nothing of it is sent then.
     bool PrintFile(int index)
     {
         const std::string fileName = choices_.Entry(index);
@@ -130,10 +171,8 @@ public:
             const PageChoices now = ReadPageChoices(choices_);
             if (now.SamePageAs(drawnFor)) {
                 selection_.Select(now.printerLine);
-                if (printer_.BeginPrepared(std::move(drawn))) {
-                    SendOpenDocument(index);
-                    return true;
-                }
+                if (printer_.BeginPrepared(std::move(drawn)))
+                    return SendOpenDocument(index);
             }
             // Dropped: the page is made anew, its bitmap having gone with the drawing.
             drawn.reset();
@@ -145,9 +184,9 @@ public:
         }
         selection_.Select(choices_.PrinterLine());
         RetriedOnceAbandonedWorkEnded(ahead_, [&] { DrawAtTurn(bitmap); });
-        SendOpenDocument(index);
+        const bool sent = SendOpenDocument(index);
         ReleaseBitmap(runner_, bitmap);
-        return true;
+        return sent;
     }
 
 private:
@@ -164,15 +203,18 @@ private:
     }
 
     // The next checked file is decoded, and drawn, meanwhile, unless the user asked to
-    // stop: input held while this page was drawn (an Escape) is handled first.
-    void SendOpenDocument(int index)
+    // stop: input held while this page was drawn (an Escape) is handled first. A print
+    // system without room for the job is waited for; false when a stop ended that wait.
+    bool SendOpenDocument(int index)
     {
+        bool sent = false;
         AbortedOnFailure(printer_, [&] {
             events_.HandleWaitingInput();
             if (!events_.StopRequested())
                 ahead_.StartAfter(choices_, index, count_, &printer_);
-            printer_.EndDoc();
+            sent = printer_.EndDocWhenRoom(room_);
         });
+        return sent;
     }
 
     PrintRunChoices& choices_;
@@ -183,6 +225,7 @@ private:
     const TiffDecode& decode_;
     // Whatever is still made ahead when the run ends, however it ends, is given up.
     PageAhead ahead_;
+    RoomForNextJob room_;
     const int count_;
 };
 

@@ -195,6 +195,18 @@ std::shared_ptr<JobQuestion> CupsPrinter::JobQuestions()
     return std::make_shared<CupsJobQuestion>(ThisThreadsCupsSettings());
 }
 
+bool CupsPrinter::EndDocWhenRoom(JobRoomWait& wait)
+{
+    if (!document_ || submitting_)
+        throw Exception(kNotPrinting);
+    // As EndDoc; while the scheduler has no room, the document waits here with it.
+    const FlagScope submitting(submitting_);
+    const DocumentRelease release(document_);
+    const std::function<void()> watcher = uploadWatcher_;
+    lastJobId_ = HandOverJob(*document_, runner_, watcher, &wait);
+    return lastJobId_ != 0;
+}
+
 void CupsPrinter::Abort()
 {
     if (!document_ || submitting_)

@@ -1,6 +1,7 @@
 #pragma once
 // The hand-over of a finished document to CUPS as one job.
 #include "OpenDocument.h"
+#include "Printer.h"
 #include "WorkRunner.h"
 
 #include <functional>
@@ -13,4 +14,12 @@
 // of the upload. The document's file is removed there too, sent or not, its blocks
 // freed by work started through runner that nothing waits for. Throws what
 // SubmitPdfJob throws; returns the job's id.
-int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces);
+//
+// With room, a scheduler that refuses the job only for want of room (NoRoomForJob) is
+// waited for instead: room hears on the calling thread when that wait begins and ends,
+// and the job is submitted again after each of room's pauses, which run off the window's
+// thread as the submission does, until the scheduler takes it or refuses it for another
+// reason (which throws). Returns 0 when the wait was given up: nothing was sent,
+// and the file is removed as after a submission.
+int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces,
+                JobRoomWait* room = nullptr);

@@ -5,6 +5,7 @@
 #include "CupsOptions.h"
 #include "Exception.h"
 #include "PrintReadyQueue.h"
+#include "SchedulerRoom.h"
 #include "StdioFile.h"
 #include "SystemMessage.h"
 
@@ -21,12 +22,27 @@ constexpr std::size_t kChunkSize = 256 * 1024;
 // breaks off leaves only the system's text ("Broken pipe"), which libcups files as an
 // internal error or as service unavailable: it gets the code, as the printer object's
 // other system errors do.
+[[noreturn]] void ThrowCupsError(ipp_status_t status, const std::string& message)
+{
+    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        throw Exception(SystemErrorText(status, message));
+    throw Exception(message);
+}
+
 [[noreturn]] void ThrowCupsError()
 {
+    ThrowCupsError(cupsLastError(), cupsLastErrorString());
+}
+
+// A job the scheduler did not create: refused for want of room, or for good. Asking
+// which it was replaces libcups' last error, so the refusal's own is kept first.
+[[noreturn]] void ThrowRefusal(http_t* http, const cups_dest_t* dest)
+{
     const ipp_status_t status = cupsLastError();
-    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        throw Exception(SystemErrorText(status, cupsLastErrorString()));
-    throw Exception(cupsLastErrorString());
+    const std::string message = cupsLastErrorString();
+    if (RefusedForWantOfRoom(http, dest, status))
+        throw NoRoomForJob(message);
+    ThrowCupsError(status, message);
 }
 
 // Cancels the job unless it was completed, over a connection of its own: the
@@ -88,7 +104,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     const ipp_status_t created = cupsCreateDestJob(connection.Get(), dest.Get(), dest.Info(), &jobId, "",
                                                    cupsOptions.Count(), cupsOptions.Get());
     if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
-        ThrowCupsError();
+        ThrowRefusal(connection.Get(), dest.Get());
     JobGuard guard(destination, jobId);
 
     // A print-ready document skips CUPS' pdftopdf, which would copy the whole image

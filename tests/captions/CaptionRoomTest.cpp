@@ -1,6 +1,7 @@
 // The window's captions at one font resolution and scale factor. Qt reads both from the
 // environment once, at start (QT_FONT_DPI as the desktop's Xft.dpi, QT_SCALE_FACTOR,
 // QT_ENABLE_HIGHDPI_SCALING), so ctest runs this program once per setting.
+#include "FormRunProgress.h"
 #include "GradientProgressBar.h"
 #include "TForm1.h"
 #include "WindowOnFakePrinter.h"
@@ -76,7 +77,9 @@ std::optional<Caption> CaptionOf(QWidget* control)
         option.text = text = button->text();
         room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     } else if (auto* bar = qobject_cast<GradientProgressBar*>(control)) {
-        bar->SetPosition(bar->Max());  // the widest text the bar shows: "100%"
+        // The widest text the bar shows: "100%" and the note of a run waiting for room.
+        bar->SetPosition(bar->Max());
+        bar->SetNote(WaitingForRoomNote());
         text = bar->Text();
         room = bar->rect().adjusted(1, 1, -1, -1);  // inside the border
     }

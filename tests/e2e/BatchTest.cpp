@@ -1,7 +1,9 @@
 // Batches as scanners leave them: a folder listed and printed in name order, every
 // entry ticked at once, a long run stopped with Escape or by closing the window,
-// "Drucken" pressed again while a run goes; what became of each file's job, as the
-// list marks it, and printing again what did not print.
+// "Drucken" pressed again while a run goes, a run longer than the print system has
+// room for; what became of each file's job, as the list marks it, and printing again
+// what did not print.
+#include "FormRunProgress.h"
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrintRun.h"
@@ -17,11 +19,17 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -67,18 +75,23 @@ ulong FreshMouseTime()
     return time += 100'000;
 }
 
-// A left click in the middle of control as the desktop delivers it: queued, pressed at
+// A left click at point in control (in its middle) as the desktop delivers it: queued, pressed at
 // `time` on the desktop's clock and let go 20 ms later. Qt tells a double-click by that
 // clock, so two presses 100 ms apart on it make one, however fast the test runs.
-void ClickLater(QWidget& control, ulong time)
+void ClickLater(QWidget& control, ulong time, QPoint point)
 {
     QWidget& window = *control.window();
-    const QPointF at = control.mapTo(&window, QPointF(control.rect().center()));
+    const QPointF at = control.mapTo(&window, QPointF(point));
     const QPointF onScreen = window.mapToGlobal(at);
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
         window.windowHandle(), time, at, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
         window.windowHandle(), time + 20, at, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void ClickLater(QWidget& control, ulong time)
+{
+    ClickLater(control, time, control.rect().center());
 }
 
 // Hands the desktop's queued input to the window through its event loop; whatever that
@@ -92,6 +105,7 @@ void DeliverQueuedInput()
 class Batches : public ProgramTest {
 protected:
     explicit Batches(PrintSystem system = PrintSystem::Shared) : ProgramTest(system) {}
+
     // Writes the files into a folder of their own, in a shuffled order, chooses that
     // folder in the window and returns its path. Each file's image is as wide as its
     // place in names + 10, so a job tells which file it came from.
@@ -577,5 +591,240 @@ TEST_F(JobMarksOnItsOwnSystem, ThreeHundredJobsAreFollowedWithFewQuestions)
     EXPECT_GT(questions, 0);
     EXPECT_LT(questions, 300);
 }
+
+// Calls action once, from the window's events, when the bar first shows that the run
+// waits for room at the printer.
+class WhenWaiting : public QObject {
+public:
+    WhenWaiting(GradientProgressBar* bar, std::function<void()> action) : bar_(bar), action_(std::move(action))
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && action_ && bar_->Text().endsWith(WaitingForRoomNote()))
+            QTimer::singleShot(0, bar_, std::exchange(action_, nullptr));
+        return false;
+    }
+
+private:
+    GradientProgressBar* bar_;
+    std::function<void()> action_;
+};
+
+// The descriptions of a control that assistive technology is told of, in turn.
+class DescriptionChanges {
+public:
+    explicit DescriptionChanges(QObject* control)
+    {
+        control_ = control;
+        seen_.clear();
+        previous_ = QAccessible::installUpdateHandler(&Update);
+        // As when a screen reader listens: until then Qt tells nobody anything.
+        platform_ = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (platform_) {
+            wasActive_ = platform_->isActive();
+            platform_->setActive(true);
+        }
+    }
+    ~DescriptionChanges()
+    {
+        if (platform_)
+            platform_->setActive(wasActive_);
+        QAccessible::installUpdateHandler(previous_);
+    }
+    DescriptionChanges(const DescriptionChanges&) = delete;
+    DescriptionChanges& operator=(const DescriptionChanges&) = delete;
+    const std::vector<QString>& Seen() const { return seen_; }
+
+private:
+    static void Update(QAccessibleEvent* event)
+    {
+        if (event->type() == QAccessible::DescriptionChanged && event->object() == control_)
+            seen_.push_back(event->accessibleInterface()->text(QAccessible::Description));
+        if (previous_)
+            previous_(event);
+    }
+    static inline QObject* control_ = nullptr;
+    static inline std::vector<QString> seen_;
+    static inline QAccessible::UpdateHandler previous_ = nullptr;
+    QPlatformAccessibility* platform_ = nullptr;
+    bool wasActive_ = false;
+};
+
+QString DescriptionOf(QWidget* control)
+{
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+}
+
+// A print system that holds at most five unfinished jobs, and a queue that keeps them,
+// printing nothing until the test starts it, and then keeps what each job printed:
+// the sixth of twelve ticked pages finds no room.
+class BatchAtAFullPrinter : public Batches {
+protected:
+    static constexpr const char* kQueue = "Warteschlange";
+    static constexpr int kPages = 12;
+
+    BatchAtAFullPrinter() : Batches(PrintSystem::Own) {}
+    void SetUp() override
+    {
+        cups.SetMaxJobs(5);
+        cups.AddQueueKeepingOutput(kQueue, PrivateCups::Model::A4300dpi);
+        cups.SetDefault(kQueue);
+        cups.Disable(kQueue);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        std::vector<std::string> names;
+        for (int i = 1; i <= kPages; ++i)
+            names.push_back("seite" + std::to_string(i) + ".tif");
+        Folder(names);
+        form->JvCheckListBox1->CheckAll();
+    }
+    // Once the queue prints: every job the scheduler holds has ended, and `count` have
+    // left their output. The scheduler forgets finished jobs to make room, but not
+    // their output.
+    bool PrintedSoon(std::size_t count)
+    {
+        cups.Enable(kQueue);
+        return HandleEventsUntil(
+            [&] {
+                const auto jobs = cups.Jobs();
+                return OutputsInOrder().size() == count &&
+                       std::all_of(jobs.begin(), jobs.end(), [](const PrivateCups::Job& job) { return job.state == 9; });
+            },
+            std::chrono::seconds(30));
+    }
+    // The place in the folder of the file each output shows, by job id.
+    std::vector<int> PrintedPlaces() const
+    {
+        std::vector<int> printed;
+        for (const auto& output : OutputsInOrder()) {
+            const auto images = ListPdfImages(output);
+            printed.push_back(images.empty() ? -1 : images.front().width - 10);
+        }
+        return printed;
+    }
+    static std::vector<int> FirstPlaces(int count)
+    {
+        std::vector<int> places(static_cast<std::size_t>(count));
+        std::iota(places.begin(), places.end(), 0);
+        return places;
+    }
+
+private:
+    std::vector<std::filesystem::path> OutputsInOrder() const
+    {
+        std::map<int, std::filesystem::path> byId;
+        for (const auto& entry : std::filesystem::directory_iterator(cups.Folder() / "output")) {
+            const std::string name = entry.path().filename().string();  // job-<id>.out
+            byId[std::stoi(name.substr(4))] = entry.path();
+        }
+        std::vector<std::filesystem::path> outputs;
+        for (const auto& [id, path] : byId)
+            outputs.push_back(path);
+        return outputs;
+    }
+};
+
+TEST_F(BatchAtAFullPrinter, TheRunWaitsForRoomSayingSoAndThenSendsEveryPageInOrder)
+{
+    GradientProgressBar* bar = form->JvSpecialProgress1;
+    const DescriptionChanges described(bar);
+    QListWidgetItem* last = form->JvCheckListBox1->item(kPages - 1);
+    const QPoint onLast = form->JvCheckListBox1->visualItemRect(last).center();
+    struct Moment {
+        std::size_t jobs = 0;
+        QString bar, description;
+        int position = -1;
+        int selected = -1;
+    } atWait, threeSecondsOn;
+    const auto note = [&] { return QString::number(5 * ProgressStep(100, kPages)) + "% – " + WaitingForRoomNote(); };
+    WhenWaiting waiting(bar, [&] {
+        atWait = {NewJobs().size(), bar->Text(), DescriptionOf(bar), bar->Position(), form->JvCheckListBox1->ItemIndex()};
+        // The user picks an entry meanwhile; three seconds later the printer takes jobs again.
+        ClickLater(*form->JvCheckListBox1->viewport(), FreshMouseTime(), onLast);
+        QTimer::singleShot(3000, form, [&] {
+            threeSecondsOn = {NewJobs().size(), bar->Text(), DescriptionOf(bar), bar->Position(),
+                              form->JvCheckListBox1->ItemIndex()};
+            cups.Enable(kQueue);
+        });
+    });
+    Print();
+    EXPECT_EQ(atWait.jobs, 5u);
+    EXPECT_EQ(atWait.position, 5 * ProgressStep(100, kPages));
+    EXPECT_EQ(atWait.bar, note());
+    EXPECT_EQ(atWait.description, WaitingForRoomNote());
+    // Still waiting, the window handled the click.
+    EXPECT_EQ(threeSecondsOn.jobs, 5u);
+    EXPECT_EQ(threeSecondsOn.bar, note());
+    EXPECT_EQ(threeSecondsOn.selected, kPages - 1);
+
+    ASSERT_TRUE(PrintedSoon(kPages));
+    EXPECT_EQ(PrintedPlaces(), FirstPlaces(kPages));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(bar->Text(), QStringLiteral("100%"));
+    EXPECT_EQ(DescriptionOf(bar), QString());
+    EXPECT_EQ(described.Seen(), (std::vector<QString>{WaitingForRoomNote(), QString()}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(BatchAtAFullPrinter, EscapeWhileWaitingStopsTheRunAndThePageThatWaitedIsNotSent)
+{
+    JobTempFolder temp(folder.Path());
+    GradientProgressBar* bar = form->JvSpecialProgress1;
+    WhenWaiting waiting(bar, [&] { PressKeyLater(*form, Qt::Key_Escape); });
+    Print();
+    EXPECT_EQ(NewJobs().size(), 5u);
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{QString::fromStdString(RunStoppedMessage({kPages, 5, true}))}));
+    EXPECT_EQ(bar->Text(), QStringLiteral("100%"));
+    EXPECT_EQ(DescriptionOf(bar), QString());
+    EXPECT_TRUE(temp.FilesClosedSoon());
+    EXPECT_TRUE(temp.TempFiles().empty());
+    // Once the queue prints, the five handed over are all there is.
+    ASSERT_TRUE(PrintedSoon(5));
+    EXPECT_EQ(PrintedPlaces(), FirstPlaces(5));
+}
+
+struct OtherRefusal {
+    const char* name;
+    const char* queueOption;  // set on the queue before the run, or null
+    bool rejectedWhileWaiting;
+    std::size_t jobs;
+    const char* box;  // a part of the box's text
+};
+
+void PrintTo(const OtherRefusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class OtherRefusals : public BatchAtAFullPrinter, public ::testing::WithParamInterface<OtherRefusal> {};
+
+// A refusal not for want of room ends the run with its box, as it always has: the queue
+// refusing jobs while the run waits, or a quota that CUPS refuses with the same status
+// as a full scheduler.
+TEST_P(OtherRefusals, EndTheRunWithTheirBox)
+{
+    const OtherRefusal& refusal = GetParam();
+    if (refusal.queueOption)
+        cups.SetQueueOption(kQueue, refusal.queueOption);
+    bool waited = false;
+    WhenWaiting waiting(form->JvSpecialProgress1, [&] {
+        waited = true;
+        if (refusal.rejectedWhileWaiting)
+            cups.Reject(kQueue);
+        else
+            PressKeyLater(*form, Qt::Key_Escape);  // a wait that should not be: ends the test
+    });
+    Print();
+    EXPECT_EQ(waited, refusal.rejectedWhileWaiting);
+    EXPECT_EQ(NewJobs().size(), refusal.jobs);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_TRUE(BoxTexts()[0].contains(QString::fromUtf8(refusal.box))) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(form->JvSpecialProgress1->Text(), QStringLiteral("100%"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherRefusals, ::testing::Values(
+    OtherRefusal{"queue_rejecting_while_waiting", nullptr, true, 5, "not accepting jobs"},
+    OtherRefusal{"user_over_the_queues_quota", "job-k-limit=1", false, 1, "Quota limit reached"}),
+    [](const ::testing::TestParamInfo<OtherRefusal>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// EndDocWhenRoom stays the base's, which calls EndDoc: a printer that watches EndDoc sees
+// every hand-over of a run, and none waits for room at the print system.
 class ForwardingPrinter : public Printer {
 public:
     explicit ForwardingPrinter(Printer& target) : target_(target) {}

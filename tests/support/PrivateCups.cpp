@@ -250,7 +250,7 @@ void PrivateCups::WriteConfiguration() const
               "ErrorPolicy abort-job\n"
               "PreserveJobHistory Yes\n"
               "PreserveJobFiles Yes\n"
-              "MaxJobs 0\n"
+              "MaxJobs " + std::to_string(maxJobs_) + "\n"
               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n"
               "  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -462,6 +462,32 @@ void PrivateCups::Disable(const std::string& name)
 void PrivateCups::Enable(const std::string& name)
 {
     RunTool({"cupsenable", "-h", Server(), name});
+}
+
+void PrivateCups::SetMaxJobs(int count)
+{
+    maxJobs_ = count;
+    WriteConfiguration();
+    // At SIGHUP the scheduler closes its socket, which removes it, reads its
+    // configuration and makes the socket anew: a new file once it has read it.
+    const auto identity = [&] {
+        struct stat info {};
+        if (::stat(Server().c_str(), &info) != 0)
+            return std::string();
+        return std::to_string(info.st_ino) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
+               std::to_string(info.st_ctim.tv_nsec);
+    };
+    const std::string before = identity();
+    if (pid_ <= 0 || kill(pid_, SIGHUP) != 0)
+        throw std::runtime_error("no scheduler to reload");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (identity() == before || identity().empty() || !SocketAnswers(Server()) || (port_ && !PortAnswers(port_))) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            throw std::runtime_error("cupsd does not answer after reading its configuration again:\n" +
+                                     ReadFile(folder_ / "log" / "error_log"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    cupsSetServer(nullptr);  // drop libcups' connection to the socket that went
 }
 
 std::vector<PrivateCups::Job> PrivateCups::JobsAfter(std::size_t count) const

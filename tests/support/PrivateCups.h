@@ -109,8 +109,12 @@ public:
     void Accept(const std::string& name);
     // cupsdisable: the queue still accepts jobs but holds them.
     void Disable(const std::string& name);
-    // cupsenable: the queue prints again.
+    // cupsenable: the queue prints the jobs it holds.
     void Enable(const std::string& name);
+    // The scheduler's MaxJobs (0, as at the start: no limit): with that many unfinished
+    // jobs it refuses new ones ("Too many active jobs."). Written into cupsd.conf, which
+    // the scheduler reads again at SIGHUP; returns once it has done so.
+    void SetMaxJobs(int count);
 
     // All jobs the scheduler knows (pending, held, finished), by ascending id.
     std::vector<Job> Jobs() const;
@@ -132,6 +136,7 @@ private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     int port_ = 0;  // the loopback port, 0 without one
+    int maxJobs_ = 0;
     std::map<std::string, Model> models_;
     bool hadServer_ = false;
     std::string previousServer_;

@@ -18,7 +18,7 @@ public:
     virtual std::string PrinterLine() = 0;
 };
 
-// The progress bar and the cursor.
+// The progress bar, the cursor, and the note that the run waits for the printer.
 class PrintRunProgress {
 public:
     virtual ~PrintRunProgress() = default;
@@ -26,6 +26,9 @@ public:
     virtual int ProgressMax() = 0;
     virtual void SetProgress(int position) = 0;  // shown at once
     virtual void SetBusy(bool busy) = 0;         // the wait cursor
+    // While true, the window shows that the run waits for the printer to have room for
+    // the next job.
+    virtual void ShowWaitingForRoom(bool waiting) { (void)waiting; }
 };
 
 // Lets the window handle the events waiting for it, once after each file, and tells

@@ -43,6 +43,21 @@ public:
     virtual std::function<void()> Discarder() const { return {}; }
 };
 
+// The run's wait for the print system to take the next job. A print system holds only
+// so many unfinished jobs (CUPS: MaxJobs, MaxJobsPerPrinter, MaxJobsPerUser) and
+// refuses more until some are done; a printer object that waits for room then tells
+// the window through this, and asks the print system again after each pause.
+class JobRoomWait {
+public:
+    virtual ~JobRoomWait() = default;
+    // On the window's thread: the wait for room begins (true) or is over (false).
+    virtual void Waiting(bool waiting) = 0;
+    // On a work thread: pauses for about a second, less once the wait has been given up.
+    virtual void Pause() = 0;
+    // True once the run has given the wait up (the user stopped it); from any thread.
+    virtual bool GivenUp() const = 0;
+};
+
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -64,6 +79,17 @@ public:
     virtual void BeginDoc() = 0;
     // Finishes the page and hands the job to the print system; a refusal throws.
     virtual void EndDoc() = 0;
+    // The same, except when the print system refuses the job only for want of room
+    // (it holds as many unfinished jobs as it allows): then it waits through wait,
+    // every event handled meanwhile, and sends the page once there is room, in its turn.
+    // False when the wait was given up: nothing of the page was sent and its document
+    // is gone. A printer object that never waits hands the job over as EndDoc does.
+    virtual bool EndDocWhenRoom(JobRoomWait& wait)
+    {
+        (void)wait;
+        EndDoc();
+        return true;
+    }
     // Drops the open document; nothing of it is sent.
     virtual void Abort() = 0;
     // The print system's id of the job EndDoc handed over last; 0 before the first.

@@ -29,7 +29,9 @@
 //                                                     for its resolution
 //   "Zu wenig Arbeitsspeicher"                        no memory left to put an image into
 //                                                     the page
-//   CUPS' own message                                 a job CUPS refuses at EndDoc
+//   CUPS' own message                                 a job CUPS refuses at EndDoc (at
+//                                                     EndDocWhenRoom unless it refuses
+//                                                     it only for want of room)
 //   the system's message                              the temp file cannot be written
 #include "Printer.h"
 #include "PrinterChoice.h"
@@ -79,6 +81,14 @@ public:
     bool Printing() const override;
     void BeginDoc() override;
     void EndDoc() override;
+    // As EndDoc, but a job the scheduler refuses only for want of room (it holds as many
+    // unfinished jobs as it allows: client-error-not-possible from a destination without
+    // a quota, told by what the scheduler reports) waits for room: wait hears that on the
+    // window's thread, and the job is offered again about once a second, every event
+    // handled meanwhile, until the scheduler takes it or refuses it otherwise (which
+    // throws as EndDoc does). False when the wait was given up: nothing was sent and the
+    // temp file is removed. Printing() is true until it returns.
+    bool EndDocWhenRoom(JobRoomWait& wait) override;
     // Drops the open document: nothing is sent. Does nothing without one.
     void Abort() override;
     PageCanvas& Canvas() override;

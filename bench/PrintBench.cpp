@@ -28,6 +28,7 @@
 //   print_bench load FILE                           one decode (for hyperfine)
 #include "BitmapImage.h"
 #include "CheckList.h"
+#include "LedgerWatch.h"
 #include "Cores.h"
 #include "CupsPrinter.h"
 #include "EventLoopRunner.h"
@@ -46,6 +47,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <cups/cups.h>
@@ -60,6 +62,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -450,6 +453,13 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     FillBenchWindow(window, files, queue, offThread);
     printer.PrinterIndex();
     TimedPrinter timed(printer);
+    // The window's list and its ledger, which follows the run's jobs to their end as the
+    // window does (no box: nothing is told).
+    CheckList list;
+    list.AddPaths(files);
+    QLabel problems;
+    QWidget shown;
+    LedgerWatch ledger(timed, offThread, list, problems, shown, [] { return false; });
     const int before = HighestJobId();
     const std::uint64_t rssBefore = StatusBytes("VmRSS:");
     SilenceProbe silence;
@@ -457,13 +467,34 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     const MachineTicks ticksBefore = ReadMachineTicks();
     const double cpuBefore = ProcessCpuMs();
     const auto start = Clock::now();
-    PrintCheckedFiles(window, timed, offThread);
+    ledger.RunBegins();
+    PrintCheckedFiles(window, timed, offThread, &ledger.Ledger());
+    ledger.RunEnded();
     const auto accepted = Clock::now();
     const double cpu = ProcessCpuMs() - cpuBefore;
     const MachineTicks ticksAccepted = ReadMachineTicks();
     const double gap = silence.Longest();
     const int last = HighestJobId();
-    const auto done = WaitForCompletion(last);
+    // The window meanwhile, handling its events, until the last job has completed and
+    // the ledger has seen every job end (at its next question, up to a second later).
+    SilenceProbe following;
+    following.Start();
+    std::optional<Clock::time_point> completed;
+    std::optional<Clock::time_point> followed;
+    while (!completed || !followed) {
+        if (!completed) {
+            const int state = JobState(last);
+            if (state == IPP_JSTATE_COMPLETED)
+                completed = Clock::now();
+            else if (state >= IPP_JSTATE_STOPPED)
+                throw std::runtime_error("job " + std::to_string(last) + " ended in state " + std::to_string(state));
+        }
+        if (!followed && ledger.Ledger().OpenJobs().empty())
+            followed = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    const double followingGap = following.Longest();
+    const auto done = *completed;
     const std::uint64_t rssAfter = StatusBytes("VmRSS:");
     // Per page: from the previous page's hand-over (or the click) to the page being
     // opened, which is mostly the wait for its decode; its drawing; its hand-over.
@@ -478,9 +509,11 @@ int Batch(const std::string& queue, const std::string& spool, const std::string&
     }
     const double resent = spool == "-" ? 0 : ResendAll(queue, spool, before + 1, last);
     std::printf("{\"mode\":\"batch\",\"files\":%zu,\"jobs\":%d,\"accepted_ms\":%.1f,\"completed_ms\":%.1f,"
+                "\"followed_ms\":%.1f,\"following_gap_ms\":%.1f,"
                 "\"longest_gap_ms\":%.1f,\"gap_ended_ms\":%.1f,\"cpu_ms\":%.1f,\"idle_share\":%.3f,"
                 "\"delivered\":%ju,\"resent_ms\":%.1f,\"rss_before\":%ju,\"rss_after\":%ju,\"pages\":[%s]}\n",
-                files.size(), last - before, Ms(start, accepted), Ms(start, done), gap, silence.LongestEndedAt(), cpu,
+                files.size(), last - before, Ms(start, accepted), Ms(start, done), Ms(start, *followed), followingGap, gap,
+                silence.LongestEndedAt(), cpu,
                 IdleShare(ticksBefore, ticksAccepted),
                 DeliveredBytes(out, before + 1, last), resent, static_cast<std::uintmax_t>(rssBefore),
                 static_cast<std::uintmax_t>(rssAfter), pages.c_str());

@@ -23,6 +23,8 @@ public:
     void EndDoc() override { target_.EndDoc(); }
     void Abort() override { target_.Abort(); }
     PageCanvas& Canvas() override { return target_.Canvas(); }
+    int LastJobId() const override { return target_.LastJobId(); }
+    std::shared_ptr<JobQuestion> JobQuestions() override { return target_.JobQuestions(); }
     std::unique_ptr<PreparedDocument> PrepareDocument() override { return target_.PrepareDocument(); }
     bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override
     {

@@ -52,6 +52,13 @@ std::vector<PrivateCups::Job> ProgramTest::Print()
     return cups.JobsAfter(before);
 }
 
+void ProgramTest::ChoosePrinter(const QString& name)
+{
+    watcher.AnswerPrintDialog(name);
+    form->Button3->click();
+    EXPECT_EQ(form->Label2->text(), name);
+}
+
 std::vector<QString> ProgramTest::BoxTexts() const
 {
     std::vector<QString> texts;

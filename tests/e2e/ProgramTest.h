@@ -54,6 +54,9 @@ protected:
     void List(const std::vector<std::string>& files, const std::vector<bool>& checked);
     // Presses "Drucken" and returns the jobs that arrived.
     std::vector<PrivateCups::Job> Print();
+    // Chooses the printer of that name in the print dialog behind the printer's "wählen";
+    // the window then shows it.
+    void ChoosePrinter(const QString& name);
     // The jobs that arrived since the test began.
     std::vector<PrivateCups::Job> NewJobs() const;
     std::vector<QString> BoxTexts() const;

@@ -15,10 +15,8 @@ TEST_F(PrinterChoice, ChosenPrinterIsUsedAndRememberedFromOneStartToTheNext)
     Start();  // no settings file: the default printer
     EXPECT_EQ(form->Label2->text(), QStringLiteral("Generic-PDF"));
 
-    watcher.AnswerPrintDialog(QStringLiteral("Office-A4"));
-    form->Button3->click();
+    ChoosePrinter(QStringLiteral("Office-A4"));
     EXPECT_EQ(watcher.PrintDialogs(), std::vector<QString>{QStringLiteral("Generic-PDF")});
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
     List({Image("a.tif", 4, 4, 0)}, {true});
     const auto jobs = Print();
     ASSERT_EQ(jobs.size(), 1u);
@@ -85,10 +83,8 @@ TEST_F(PrinterChoiceOnItsOwnSystem, WithoutDefaultTheFirstListedIsShownAndAnyCan
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].printer, "Generic-PDF");
 
-    watcher.AnswerPrintDialog(QStringLiteral("Office-A4"));
-    form->Button3->click();
+    ChoosePrinter(QStringLiteral("Office-A4"));
     EXPECT_EQ(watcher.PrintDialogs(), std::vector<QString>{QStringLiteral("Generic-PDF")});
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Office-A4"));
     jobs = Print();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].printer, "Office-A4");

@@ -32,7 +32,7 @@ struct PdfImageData {
 // whichever compresses sampled rows of the part smallest, a predictor only where it
 // saves enough to pay for its time (DeflateRows); 1-bit rows plain, as predicting
 // them only ever made our text pages larger. predictor: that predictor for every
-// image instead (for comparing them). Needs PackingBytes (ImageLimits.h) of memory
+// image instead (for comparing them). Needs PackingBytes (PackingCost.h) of memory
 // at most. Throws std::bad_alloc when memory runs out.
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads,
                         std::optional<RowPredictor> predictor = std::nullopt);

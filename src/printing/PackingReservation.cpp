@@ -1,7 +1,7 @@
 #include "PackingReservation.h"
 
 #include "Exception.h"
-#include "ImageLimits.h"
+#include "PackingCost.h"
 #include "SystemMessage.h"
 
 MemoryReservation ReservePackingMemory(std::uint64_t width, std::uint64_t height)

@@ -3,7 +3,7 @@
 #include "Cores.h"
 #include "Exception.h"
 #include "GiveUp.h"
-#include "ImageLimits.h"
+#include "PackingCost.h"
 #include "SystemMessage.h"
 
 #include <isa-l/igzip_lib.h>

@@ -56,7 +56,7 @@ struct RowPrediction {
 };
 
 // Compresses rows x rowBytes bytes produced by pack, on at most `threads` threads (and
-// at most kMaxPackingThreads, ImageLimits.h) at once, in bands of at least 4 MiB of
+// at most kMaxPackingThreads, PackingCost.h) at once, in bands of at least 4 MiB of
 // work: of packed rows, or of what pack reads for them when sourceRowBytes (its bytes
 // read per row) is larger.
 // Throws std::bad_alloc when memory runs out, and Exception("Zu wenig Arbeitsspeicher")

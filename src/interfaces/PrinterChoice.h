@@ -2,17 +2,10 @@
 // What the print dialog needs of the printer object: its device settings to work on,
 // the printer's own options shown in the dialog, and the printer chosen there taken
 // over.
-#include <QPrintEngine>
-
 #include <memory>
 
 class QPrinter;
 class QWidget;
-
-// Where Qt's CUPS print engine and print dialog keep the extra CUPS options of a
-// QPrinter (the printer's own options, job options, page sets, n-up), as a QStringList
-// of alternating names and values.
-inline constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 class PrinterChoice {
 public:

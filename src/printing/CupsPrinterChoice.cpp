@@ -5,6 +5,7 @@
 #include "DestinationQueries.h"
 #include "DeviceSettings.h"
 #include "PrinterDevice.h"
+#include "PrinterCupsOptions.h"
 #include "PrinterList.h"
 
 #include <QComboBox>
@@ -150,7 +151,7 @@ bool CupsPrinter::ShowInProperties(QWidget& properties, const QPrinter& settings
     ShowPaper(properties, settings.pageLayout().pageSize());
     // Settings no dialog has set yet hold no options: the printer's defaults that Qt
     // shows are theirs.
-    const QStringList options = settings.printEngine()->property(kCupsOptionsProperty).toStringList();
+    const QStringList options = CupsOptionsOf(settings);
     if (!options.isEmpty())
         ShowJobOptions(properties, options);
     return ShowPrinterOwnOptions(properties, options);

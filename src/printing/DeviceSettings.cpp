@@ -1,8 +1,8 @@
 #include "DeviceSettings.h"
 
 #include "JobOptions.h"
+#include "PrinterCupsOptions.h"
 
-#include <QPrintEngine>
 #include <QPrinterInfo>
 
 std::unique_ptr<QPrinter> DeviceOn(const QPrinterInfo& info)
@@ -26,6 +26,6 @@ std::unique_ptr<QPrinter> CopyDeviceSettings(const QPrinter& device)
     if (copy->colorMode() != device.colorMode())
         copy->setColorMode(device.colorMode());
     copy->setResolution(device.resolution());
-    copy->printEngine()->setProperty(kCupsOptionsProperty, device.printEngine()->property(kCupsOptionsProperty));
+    SetCupsOptions(*copy, CupsOptionsOf(device));
     return copy;
 }

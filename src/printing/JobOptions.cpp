@@ -1,5 +1,7 @@
 #include "JobOptions.h"
 
+#include "PrinterCupsOptions.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 #include <QStringList>
@@ -40,7 +42,7 @@ JobOptionList JobOptions(const QPrinter& device)
     // Every job is one page: "even" pages or pages from 2 on would print nothing (CUPS
     // reports such a job completed), and n-up would shrink the page to a part of the
     // sheet. The job gets number-up=1 instead when it is handed over.
-    const QStringList dialogOptions = device.printEngine()->property(kCupsOptionsProperty).toStringList();
+    const QStringList dialogOptions = CupsOptionsOf(device);
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2) {
         const QString& name = dialogOptions[i];
         if (name == u"page-set" || name == u"page-ranges" || (name == u"number-up" && dialogOptions[i + 1] != u"1"))

@@ -4,11 +4,11 @@
 // options the print dialog stored as name/value pairs), but for the dialog's page
 // selections, which would leave a one-page document empty or shrink its page: page
 // sets, page ranges and more than one page to a sheet are not sent.
-#include "PrinterChoice.h"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+class QPrinter;
 
 class QPrinter;
 

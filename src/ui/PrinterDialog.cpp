@@ -1,12 +1,12 @@
 #include "PrinterDialog.h"
 
 #include "PrinterChoice.h"
+#include "PrinterCupsOptions.h"
 
 #include <QChildEvent>
 #include <QComboBox>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -39,8 +39,7 @@ public:
             return;
         if (!shown_) {  // Qt applied properties it made up for the printer's defaults
             settings_.setPageLayout(held_.pageLayout());
-            settings_.printEngine()->setProperty(kCupsOptionsProperty,
-                                                 held_.printEngine()->property(kCupsOptionsProperty));
+            SetCupsOptions(settings_, CupsOptionsOf(held_));
         }
         if (!shown_ || !offersColour_)
             settings_.setColorMode(held_.colorMode());

@@ -3,8 +3,8 @@
 #include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
+#include "PrinterCupsOptions.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -20,7 +20,7 @@ TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
     device.setCollateCopies(false);
     device.setPageOrder(QPrinter::LastPageFirst);
     device.setColorMode(QPrinter::GrayScale);
-    device.printEngine()->setProperty(kCupsOptionsProperty, QStringList{"job-priority", "80"});
+    SetCupsOptions(device, {"job-priority", "80"});
     const int resolution = printer.Resolution();
 
     const auto copy = printer.DialogSettings();
@@ -84,7 +84,7 @@ TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF: 600 dpi, 300 and 1200 offered
     auto choose = [&](const QStringList& options) {
         auto choice = printer.DialogSettings();
-        choice->printEngine()->setProperty(kCupsOptionsProperty, options);
+        SetCupsOptions(*choice, options);
         printer.AdoptDialogChoice(std::move(choice));
     };
     choose({"Resolution", "300dpi"});
@@ -132,7 +132,7 @@ TEST_F(SharedPrintSystemTest, NoPageSelectionOfTheDialogReachesAJob)
         SCOPED_TRACE(selection.join(' ').toStdString());
         CupsPrinter printer(inPlace_);
         printer.SetPrinterIndex(1);
-        printer.Device().printEngine()->setProperty(kCupsOptionsProperty, selection);
+        SetCupsOptions(printer.Device(), selection);
         const auto job = PrintOne(printer, [](PageCanvas&) {});
         EXPECT_EQ(job.Attribute("page-set"), "");
         EXPECT_EQ(job.Attribute("page-ranges"), "");

@@ -4,10 +4,10 @@
 #include "ListWindow.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
+#include "PrinterCupsOptions.h"
 #include "TiffFixtures.h"
 #include "WaitingRunner.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 #include <algorithm>
@@ -98,8 +98,7 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     device.setCollateCopies(true);
     device.setDuplex(QPrinter::DuplexNone);
     // The print dialog keeps the CUPS options it collected as name/value pairs here.
-    device.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                      QStringList{"job-priority", "80"});
+    SetCupsOptions(device, {"job-priority", "80"});
 
     const auto job = PrintOne(printer, [](PageCanvas&) {});
     EXPECT_EQ(job.attributes.at("media"), "A4");

@@ -3,8 +3,8 @@
 #include "CupsPrinter.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
+#include "PrinterCupsOptions.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -62,7 +62,7 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
-        printer.Device().printEngine()->setProperty(kCupsOptionsProperty, c.dialogOptions);
+        SetCupsOptions(printer.Device(), c.dialogOptions);
     if (c.select >= 0)
         printer.SetPrinterIndex(c.select);
     if (c.landscape)

@@ -6,9 +6,9 @@
 #include "PrintRun.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
+#include "PrinterCupsOptions.h"
 #include "TiffFixtures.h"
 
-#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -65,7 +65,7 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
-        printer.Device().printEngine()->setProperty(kCupsOptionsProperty, c.dialogOptions);
+        SetCupsOptions(printer.Device(), c.dialogOptions);
     if (c.landscape)
         printer.Device().setPageOrientation(QPageLayout::Landscape);
     ASSERT_EQ(printer.PageWidth(), c.queue->pageWidth);

@@ -3,6 +3,7 @@
 // cancelled, it keeps every one of them. It
 // offers nothing that would print a one-page job as an empty or shrunken sheet.
 #include "PdfInspection.h"
+#include "PrinterCupsOptions.h"
 #include "ProgramTest.h"
 
 #include <QPrinter>
@@ -19,6 +20,7 @@ struct ChoiceCase {
     PrintDialogAnswer choice;  // made in the first dialog
     const char* attribute;     // of the job printed after the second, confirmed unchanged
     const char* value;
+    bool cupsOption = false;  // kept by the dialog among the printer's CUPS options
 };
 
 // A job's attribute, or for "page" how its document's page lies.
@@ -35,9 +37,9 @@ const ChoiceCase kChoices[] = {
     {"orientation", {QString(), true}, "page", "landscape"},
     {"copies", {QString(), false, 2}, "copies", "2"},
     {"duplex", {QString(), false, 0, QString(), true}, "sides", "two-sided-long-edge"},
-    {"job option", {QString(), false, 0, QString(), false, 80}, "job-priority", "80"},
+    {"job option", {QString(), false, 0, QString(), false, 80}, "job-priority", "80", true},
     {"printer option", {QString(), false, 0, QString(), false, 0, QStringLiteral("Black and White")}, "ColorModel",
-     "grayscale"},
+     "grayscale", true},
 };
 
 TEST_F(DialogSettings, ConfirmedUnchangedTheDialogKeepsEverySetting)
@@ -53,6 +55,12 @@ TEST_F(DialogSettings, ConfirmedUnchangedTheDialogKeepsEverySetting)
             auto jobs = Print();
             ASSERT_EQ(jobs.size(), 1u);
             ASSERT_EQ(Shown(jobs[0], c.attribute), c.value) << "the choice itself";
+            if (c.cupsOption) {
+                const QStringList options = CupsOptionsOf(printer->Device());
+                const qsizetype at = options.indexOf(QLatin1String(c.attribute));
+                ASSERT_TRUE(at >= 0 && at % 2 == 0 && at + 1 < options.size()) << options.join(' ').toStdString();
+                EXPECT_EQ(options[at + 1], QLatin1String(c.value));
+            }
 
             PrintDialogAnswer unchanged;
             unchanged.openProperties = properties == Confirmed;

@@ -5,8 +5,8 @@
 // and lives as long as that document: until the printer object drops or hands over
 // its open document, or a prepared document is dropped. The runner it is given must
 // outlive it: the printer object's runner, which is made before the printer object and
-// goes after it, for the document BeginDoc opens; for a prepared document, a runner in
-// place that lasts as long as the program.
+// goes after it, for the document BeginDoc opens; for a prepared document, the in-place
+// runner its open document owns (OpenDocument), made before the page and gone after it.
 #include "Printer.h"
 #include "WorkRunner.h"
 

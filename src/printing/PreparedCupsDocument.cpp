@@ -1,23 +1,8 @@
 #include "PreparedCupsDocument.h"
 
-#include "WorkRunner.h"
-
 #include <QPrinter>
 
 #include <utility>
-
-namespace {
-
-// A prepared page is drawn by work that already runs off the window's thread: its
-// images go into the page right there, in place. The runner lives as long as the
-// program, so it outlives every canvas that uses it.
-WorkRunner& InPlace()
-{
-    static RunOnCallingThread runner;
-    return runner;
-}
-
-}  // namespace
 
 PreparedCupsDocument::Setup::Setup(const QPrinter& device, const Rect& printable, std::string destination)
     : destination(std::move(destination)), printable(printable), paper(device.pageLayout().fullRectPoints()),
@@ -28,7 +13,7 @@ PreparedCupsDocument::Setup::Setup(const QPrinter& device, const Rect& printable
 PreparedCupsDocument::PreparedCupsDocument(const CupsPrinter& owner, QPrinter& device, const Rect& printable,
                                            const std::string& destination)
     : owner_(&owner), setup_(device, printable, destination),
-      document_(std::make_unique<OpenDocument>(device, printable, InPlace(), destination))
+      document_(std::make_unique<OpenDocument>(device, printable, destination))
 {
 }
 

@@ -37,6 +37,17 @@ struct StraightOnWhitePaper {
     std::uint32_t operator()(std::uint32_t word) const { return StraightOverWhite(word); }
 };
 
+// Calls use with how the bitmap's words go on the page.
+template <typename Use>
+auto AsShown(const TBitmap& bitmap, const Use& use)
+{
+    if (bitmap.StraightAlpha())
+        return use(StraightOnWhitePaper{});
+    if (bitmap.HasAlpha())
+        return use(OnWhitePaper{});
+    return use(AsStored{});
+}
+
 // One row of the part as PDF samples, each word as `shown` puts it on the page.
 template <typename Shown>
 void PackRow(PdfPixels kind, bool greyDevice, const std::uint32_t* row, std::size_t width, std::uint8_t* out,
@@ -116,10 +127,7 @@ PdfPixels Classify(const TBitmap& bitmap, const Rect& part, unsigned threads, Sh
 
 PdfPixels ClassifyPixels(const TBitmap& bitmap, const Rect& part, unsigned threads)
 {
-    if (bitmap.StraightAlpha())
-        return Classify(bitmap, part, threads, StraightOnWhitePaper{});
-    return bitmap.HasAlpha() ? Classify(bitmap, part, threads, OnWhitePaper{})
-                             : Classify(bitmap, part, threads, AsStored{});
+    return AsShown(bitmap, [&](auto shown) { return Classify(bitmap, part, threads, shown); });
 }
 
 PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice, unsigned threads,
@@ -141,9 +149,7 @@ PdfImageData PackForPdf(const TBitmap& bitmap, const Rect& part, bool greyDevice
                         width, out, shown);
         };
     };
-    const PackRows pack = bitmap.StraightAlpha() ? packShown(StraightOnWhitePaper{})
-                          : bitmap.HasAlpha()      ? packShown(OnWhitePaper{})
-                                                   : packShown(AsStored{});
+    const PackRows pack = AsShown(bitmap, packShown);
     RowPrediction prediction;
     prediction.pixelBytes = image.grey ? 1 : 3;  // Sub's distance; a byte at 1 bit a pixel
     if (predictor)

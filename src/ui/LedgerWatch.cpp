@@ -21,7 +21,14 @@ LedgerWatch::LedgerWatch(Printer& printer, WorkRunner& runner, CheckList& list, 
       mayTell_(std::move(mayTell))
 {
     timer_.setInterval(kAskEveryMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    // Nothing may leave a timer's handler: a tick that fails (no thread for the question,
+    // no memory) leaves the ledger as it was, and the next tick tries again.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        try {
+            Tick();
+        } catch (...) {
+        }
+    });
 }
 
 // A question still under way finishes on its own thread, into what it shares with it.

@@ -2,6 +2,7 @@
 
 #include "CupsConnection.h"
 #include "Exception.h"
+#include "IppMessage.h"
 #include "SystemMessage.h"
 
 #include <cups/cups.h>
@@ -15,11 +16,6 @@ namespace {
 
 // Get-Jobs answers at most this many jobs.
 constexpr int kMostJobsAnswered = 500;
-
-struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
 // A job as the scheduler told it.
 struct ToldJob {
@@ -38,9 +34,9 @@ struct ToldJob {
     throw Exception(cupsLastErrorString());
 }
 
-Ipp AnswerTo(const CupsConnection& connection, ipp_t* request)
+IppMessage AnswerTo(const CupsConnection& connection, ipp_t* request)
 {
-    Ipp response(cupsDoRequest(connection.Get(), request, "/"));
+    IppMessage response(cupsDoRequest(connection.Get(), request, "/"));
     if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         ThrowUnanswered();
     return response;
@@ -167,7 +163,7 @@ std::string QueueProblem(const CupsConnection& connection, const std::string& pr
                                          "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
                   wanted);
-    const Ipp response = AnswerTo(connection, request);
+    const IppMessage response = AnswerTo(connection, request);
     const std::string name = Text(ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME));
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
     const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;

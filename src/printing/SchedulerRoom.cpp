@@ -1,21 +1,18 @@
 #include "SchedulerRoom.h"
 
+#include "IppMessage.h"
+
 #include <memory>
 #include <string>
 
 namespace {
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using IppAnswer = std::unique_ptr<ipp_t, IppDeleter>;
-
 // Sends request (freed by libcups) and returns a successful answer, else null.
-IppAnswer Ask(http_t* http, ipp_t* request, const char* wanted[], int count)
+IppMessage Ask(http_t* http, ipp_t* request, const char* wanted[], int count)
 {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, wanted);
-    IppAnswer answer(cupsDoRequest(http, request, "/"));
+    IppMessage answer(cupsDoRequest(http, request, "/"));
     if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
         return nullptr;
     return answer;
@@ -37,7 +34,7 @@ bool WithoutQuota(http_t* http, const cups_dest_t* dest)
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(dest).c_str());
     const char* limits[] = {"job-k-limit", "job-page-limit"};
-    const IppAnswer answer = Ask(http, request, limits, 2);
+    const IppMessage answer = Ask(http, request, limits, 2);
     if (!answer)
         return false;
     for (const char* limit : limits) {
@@ -56,7 +53,7 @@ bool HoldsUnfinishedJobs(http_t* http)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 1);
     const char* id[] = {"job-id"};
-    const IppAnswer answer = Ask(http, request, id, 1);
+    const IppMessage answer = Ask(http, request, id, 1);
     return answer && ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER) != nullptr;
 }
 

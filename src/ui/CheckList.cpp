@@ -248,6 +248,9 @@ void CheckList::SetJobStatus(int index, const std::optional<JobStatus>& status, 
     const QString mark = status ? MarkOf(status->state) : QString();
     const QString spoken = status ? QString::fromStdString(JobStatusText(*status)) : QString();
     const bool spokenChanged = entry->data(Qt::AccessibleDescriptionRole).toString() != spoken;
+    // After a run every entry is looked at (of a folder of thousands, most unchanged).
+    if (!spokenChanged && entry->data(MarkRole).toString() == mark && entry->data(NotPrintedRole).toBool() == notPrinted)
+        return;
     {
         // One notice below, for the mark and the description together.
         const QSignalBlocker quiet(model());

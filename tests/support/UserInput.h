@@ -2,14 +2,18 @@
 // What a test does as a user's assistive technology would, and waiting for what that
 // causes: a control's accessible action run by name, as the AT-SPI bridge runs it for
 // a screen reader, and the window's events handled until something has happened.
+#include "WorkRunner.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 // Runs the control's accessible action by name, as the AT-SPI bridge does for a
 // screen reader.
@@ -30,4 +34,15 @@ inline bool HandleEventsUntil(const std::function<bool()>& done,
     while (!done() && std::chrono::steady_clock::now() < giveUp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Holds the user's input through runner until flag is set, by an event handled meanwhile.
+inline void HoldInputUntil(WorkRunner& runner, const std::atomic<bool>& flag)
+{
+    runner.Run(
+        [&] {
+            while (!flag)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        WhileWorking::HoldUserInput);
 }

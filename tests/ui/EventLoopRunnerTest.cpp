@@ -1,5 +1,6 @@
 #include "CheckList.h"
 #include "EventLoopRunner.h"
+#include "UserInput.h"
 #include "ModalWatcher.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
@@ -128,12 +129,7 @@ TEST(EventLoopRunner, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
         log.push_back("nested done");
         nestedDone = true;
     });
-    runner.Run(
-        [&] {
-            while (!nestedDone)
-                std::this_thread::sleep_for(1ms);
-        },
-        WhileWorking::HoldUserInput);
+    HoldInputUntil(runner, nestedDone);
     log.push_back("outer done");
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"nested done", "outer done", "key a"}));

@@ -289,12 +289,7 @@ TEST(HeldInput, WorkStartedInsideAHoldIsAnsweredWithoutWaitingForIt)
         log.push_back("inner done");
         innerDone = true;
     });
-    runner.Run(
-        [&] {
-            while (!innerDone)
-                std::this_thread::sleep_for(1ms);
-        },
-        WhileWorking::HoldUserInput);
+    HoldInputUntil(runner, innerDone);
     log.push_back("outer done");
     EXPECT_TRUE(HandleEventsUntil([&] { return log.size() == 4; }));
     EXPECT_EQ(log, (std::vector<std::string>{"asked", "inner done", "outer done", "user"}));
@@ -346,12 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                          runner.Wait(asking, WhileWorking::HandleAllEvents);
                          waited = true;
                      });
-                     runner.Run(
-                         [&] {
-                             while (!waited)
-                                 std::this_thread::sleep_for(1ms);
-                         },
-                         WhileWorking::HoldUserInput);
+                     HoldInputUntil(runner, waited);
                  }},
         // Held work waits for it on its own thread.
         WaitCase{"by_other_work",

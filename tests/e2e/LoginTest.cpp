@@ -22,6 +22,8 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -35,22 +37,41 @@
 
 namespace {
 
-constexpr const char* kUser = "korvadel-druck";
+// The test's user is named for this process, so that test runs side by side (from
+// several build folders) each make and remove a user of their own.
+constexpr const char* kUserPrefix = "korvadel-druck-";
 // How often the test's user types name and password before giving up.
 constexpr int kTries = 7;
-// The comment field of the user the test makes: a user of that name without it is
+// The comment field of the users the test makes: a user of such a name without it is
 // someone else's and is left alone.
 constexpr const char* kUserComment = "Korvadel login test";
 
+const std::string kUser = kUserPrefix + std::to_string(getpid());
+
 bool UserExists()
 {
-    return getpwnam(kUser) != nullptr;
+    return getpwnam(kUser.c_str()) != nullptr;
 }
 
-bool MadeByThisTest()
+// Removes the users this test made in runs that were killed before they could: those
+// whose process is gone.
+void RemoveLeftOverUsers()
 {
-    const passwd* user = getpwnam(kUser);
-    return user && user->pw_gecos && std::string(user->pw_gecos) == kUserComment;
+    std::vector<std::string> leftOver;
+    setpwent();
+    while (const passwd* user = getpwent()) {
+        const std::string name = user->pw_name;
+        if (!user->pw_gecos || std::string(user->pw_gecos) != kUserComment || !name.starts_with(kUserPrefix))
+            continue;
+        const std::string pid = name.substr(std::string(kUserPrefix).size());
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            leftOver.push_back(name);
+    }
+    endpwent();
+    for (const std::string& name : leftOver)
+        RunProgram({"userdel", name});
 }
 
 std::string FreshPassword()
@@ -66,8 +87,7 @@ class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (UserExists() && MadeByThisTest())  // left over from a run that was killed
-            RunProgram({"userdel", kUser});
+        RemoveLeftOverUsers();
         if (UserExists())
             GTEST_SKIP() << "a user " << kUser << " of someone else's exists";
         // No home folder, no group of its own, no shell: a login for the scheduler only.
@@ -168,7 +188,7 @@ bool Taken(const PrivateCups::Job& job)
 
 TEST_F(LoginTest, TheNameTypedInTheLoginDialogIsTheOneTheJobGoesAs)
 {
-    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    watcher_.AnswerLogins(QString::fromStdString(kUser), QString::fromStdString(password_), kTries);
     const auto jobs = PrintOneFile("red.tif");
 
     EXPECT_EQ(BoxTexts(), std::vector<QString>{});
@@ -186,7 +206,7 @@ TEST_F(LoginTest, TheNameTypedInTheLoginDialogIsTheOneTheJobGoesAs)
 // a queue that takes that user by name alone goes without asking again.
 TEST_F(LoginTest, LaterJobsGoWithTheNameLoggedInWith)
 {
-    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    watcher_.AnswerLogins(QString::fromStdString(kUser), QString::fromStdString(password_), kTries);
     ASSERT_EQ(PrintOneFile("red.tif").size(), 1u);
     ASSERT_EQ(watcher_.Logins().size(), 1u);
 
@@ -206,7 +226,7 @@ TEST_F(LoginTest, LaterJobsGoWithTheNameLoggedInWith)
 // connection of its own: one login for a run of three, none for the next run.
 TEST_F(LoginTest, OneLoginServesEveryJobOfTheSession)
 {
-    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    watcher_.AnswerLogins(QString::fromStdString(kUser), QString::fromStdString(password_), kTries);
     const auto jobs = PrintFiles({"a.tif", "b.tif", "c.tif"});
     EXPECT_EQ(BoxTexts(), std::vector<QString>{});
     ASSERT_EQ(jobs.size(), 3u);
@@ -223,7 +243,7 @@ TEST_F(LoginTest, OneLoginServesEveryJobOfTheSession)
 
 TEST_F(LoginTest, ARefusedPasswordIsAskedForAgainAndTheRightOnePrints)
 {
-    const QString user = QString::fromUtf8(kUser);
+    const QString user = QString::fromStdString(kUser);
     watcher_.AnswerLoginsInTurn({{user, QStringLiteral("falsch")}, {user, QString::fromStdString(password_)}});
     const auto jobs = PrintFiles({"a.tif", "b.tif"});
     EXPECT_EQ(BoxTexts(), std::vector<QString>{});
@@ -238,7 +258,7 @@ TEST_F(LoginTest, ARefusedPasswordIsAskedForAgainAndTheRightOnePrints)
 // end (the application's event loop returns), without a box.
 TEST_F(LoginTest, ClosingTheWindowDuringTheLoginStillHandsThePageOverAndThenEnds)
 {
-    watcher_.AnswerLogins(QString::fromUtf8(kUser), QString::fromStdString(password_), kTries);
+    watcher_.AnswerLogins(QString::fromStdString(kUser), QString::fromStdString(password_), kTries);
     form_->JvCheckListBox1->clear();
     for (const char* name : {"a.tif", "b.tif"}) {
         const auto path = folder_ / name;

@@ -1,10 +1,12 @@
 #pragma once
 // The fake printer as the window sees a printer object: the printer (FakePrinter.h) and
 // the print dialog's view of it. The device settings (paper, orientation, copies) are
-// held in a QPrinter; the dialog works on a copy of them, and a choice confirmed there
-// replaces them, refused with "Druckvorgang läuft" while a document is open. Qt's
-// dialog without a print system lists no printer to choose, so the choice keeps the
-// current printer. Header only: the tests' support library links no Qt.
+// held in a QPrinter; the dialog works on a copy of them made as the program's printer
+// object makes it (CopyDeviceSettings), and a choice confirmed there replaces them,
+// refused with "Druckvorgang läuft" while a document is open. Qt's dialog without a
+// print system lists no printer to choose, so the choice keeps the current printer.
+// Header only: the tests' support library links no Qt.
+#include "DeviceSettings.h"
 #include "Exception.h"
 #include "FakePrinter.h"
 #include "PrinterChoice.h"
@@ -22,13 +24,7 @@ public:
 
     std::unique_ptr<QPrinter> DialogSettings() override
     {
-        auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        copy->setPageLayout(device_->pageLayout());
-        copy->setCopyCount(device_->copyCount());
-        copy->setCollateCopies(device_->collateCopies());
-        copy->setDuplex(device_->duplex());
-        copy->setColorMode(device_->colorMode());
-        return copy;
+        return CopyDeviceSettings(*device_);
     }
     // Without a print system Qt's printer properties show nothing of a printer.
     bool ShowInProperties(QWidget&, const QPrinter&) override { return false; }

@@ -6,6 +6,7 @@
 #include "WindowOnFakePrinter.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,38 @@ TEST(PrinterButton, ChoiceIsTakenOnlyWhenConfirmedWithNothingPrinting)
         EXPECT_EQ(printer.Printing(), c.documentOpen);
         if (c.documentOpen)
             printer.Abort();
+    }
+}
+
+// A device setting the printer object holds apart from Qt's default, and whether a
+// device has it.
+struct HeldSetting {
+    const char* name;
+    void (*set)(QPrinter&);
+    bool (*kept)(const QPrinter&);
+};
+
+TEST(PrinterButton, ConfirmedUnchangedTheDialogKeepsTheDeviceSettings)
+{
+    const HeldSetting settings[] = {
+        {"page order", [](QPrinter& p) { p.setPageOrder(QPrinter::LastPageFirst); },
+         [](const QPrinter& p) { return p.pageOrder() == QPrinter::LastPageFirst; }},
+        {"resolution", [](QPrinter& p) { p.setResolution(300); }, [](const QPrinter& p) { return p.resolution() == 300; }},
+    };
+    for (const HeldSetting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        ModalWatcher watcher;
+        WindowOnFakePrinter window;
+        auto held = window.printer.DialogSettings();
+        setting.set(*held);
+        ASSERT_TRUE(setting.kept(*held));
+        window.printer.AdoptDialogChoice(std::move(held));
+
+        watcher.AnswerPrintDialog(PrintDialogAnswer{});
+        window.form.Button3->click();
+
+        ASSERT_EQ(watcher.PrintDialogs().size(), 1u);
+        EXPECT_TRUE(setting.kept(window.printer.Device()));
     }
 }
 

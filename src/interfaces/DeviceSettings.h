@@ -1,17 +1,28 @@
-#include "DeviceSettings.h"
-
-#include "JobOptions.h"
+#pragma once
+// Device settings (QPrinter) made for a printer, and a second QPrinter with the device
+// settings of another: for the print dialog to work on, so that a document open on the
+// first keeps the settings it was laid out with. Every printer object makes its dialog's
+// copy here, so that the window's tests see the copy the program makes.
 #include "PrinterCupsOptions.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
 
-std::unique_ptr<QPrinter> DeviceOn(const QPrinterInfo& info)
+#include <memory>
+
+// A high-resolution device on the printer Qt describes in info, with Qt's settings
+// for it; a device on no printer in particular when info is null (a printer Qt does
+// not know).
+inline std::unique_ptr<QPrinter> DeviceOn(const QPrinterInfo& info)
 {
     return info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                          : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-std::unique_ptr<QPrinter> CopyDeviceSettings(const QPrinter& device)
+// The printer, paper and orientation with the margins, copies, collate, page order,
+// duplex, colour mode, resolution, full-page mode and the CUPS options the print
+// dialog stored.
+inline std::unique_ptr<QPrinter> CopyDeviceSettings(const QPrinter& device)
 {
     auto copy = DeviceOn(QPrinterInfo::printerInfo(device.printerName()));
     copy->setFullPage(device.fullPage());

@@ -34,10 +34,8 @@ protected:
         WriteRgbTiff(path, w, h, std::vector<std::uint32_t>(std::size_t(w) * h, colour));
         return path.string();
     }
-    std::string RunError()
-    {
-        return FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner()); }).value_or("");
-    }
+    // The run's message (ListWindow.h's RunError), empty when it ends without one.
+    std::string RunError() { return ::RunError(window, printer).value_or(""); }
 };
 
 }  // namespace

@@ -65,8 +65,8 @@ void PageAhead::StartAfter(PrintRunChoices& list, int index, int count, Printer*
                 try {
                     // With the figures the document was prepared with, not the printer object's.
                     PreparedDocument& page = *result->page;
-                    PutOnPage(page.Canvas(), result->bitmap, result->choices.fit, result->choices.center,
-                              page.PageWidth(), page.PageHeight());
+                    PutOnPage(page.Canvas(), result->bitmap, result->choices.layout, page.PageWidth(),
+                              page.PageHeight());
                 } catch (...) {
                     result->page.reset();  // the bitmap is drawn at its turn
                     return;

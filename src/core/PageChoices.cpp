@@ -4,7 +4,6 @@ PageChoices ReadPageChoices(PrintRunChoices& list)
 {
     PageChoices choices;
     choices.printerLine = list.PrinterLine();
-    choices.fit = list.FitToPage();
-    choices.center = choices.fit && list.CenterImages();
+    choices.layout = list.Layout();
     return choices;
 }

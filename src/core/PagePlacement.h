@@ -3,6 +3,7 @@
 // (centred or at the corner) or pixel for pixel. Either way its pixels keep the shape
 // its file gives them (ShapedSizeOf).
 #include "Bitmap.h"
+#include "PageLayout.h"
 #include "PixelShape.h"
 #include "PrintRect.h"
 #include "Printer.h"
@@ -35,13 +36,13 @@ inline Rect FittedRect(const TBitmap& bitmap, int pageWidth, int pageHeight, boo
 }
 
 // The bitmap on a page whose printable area is pageWidth x pageHeight, as a print run
-// puts it there, the page drawn ahead as the page drawn at its turn: fitted (centred or
-// at the corner) or pixel for pixel.
-inline void PutOnPage(PageCanvas& canvas, const TBitmap& bitmap, bool fit, bool center, int pageWidth,
+// puts it there, the page drawn ahead as the page drawn at its turn: as the layout
+// asks, fitted (centred or at the corner) or pixel for pixel.
+inline void PutOnPage(PageCanvas& canvas, const TBitmap& bitmap, const PageLayout& layout, int pageWidth,
                       int pageHeight)
 {
-    if (fit)
-        DrawBitmapStretched(canvas, FittedRect(bitmap, pageWidth, pageHeight, center), bitmap);
+    if (layout.Fit())
+        DrawBitmapStretched(canvas, FittedRect(bitmap, pageWidth, pageHeight, layout.Center()), bitmap);
     else
         CopyBitmapUnscaled(canvas, bitmap);
 }

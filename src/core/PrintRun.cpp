@@ -169,7 +169,7 @@ public:
         }
         if (drawn) {
             const PageChoices now = ReadPageChoices(choices_);
-            if (now.SamePageAs(drawnFor)) {
+            if (now == drawnFor) {
                 selection_.Select(now.printerLine);
                 if (printer_.BeginPrepared(std::move(drawn)))
                     return SendOpenDocument(index);
@@ -196,9 +196,7 @@ private:
     {
         printer_.BeginDoc();
         AbortedOnFailure(printer_, [&] {
-            const bool fit = choices_.FitToPage();
-            PutOnPage(printer_.Canvas(), bitmap, fit, fit && choices_.CenterImages(), printer_.PageWidth(),
-                      printer_.PageHeight());
+            PutOnPage(printer_.Canvas(), bitmap, choices_.Layout(), printer_.PageWidth(), printer_.PageHeight());
         });
     }
 

@@ -1,29 +1,30 @@
 #pragma once
-// What a print run reads of the window: the file list, the two switches and the
-// printer line, read from the controls as they are at each question.
+// What a print run reads of the window: the file list, the page layout its switches ask
+// for and the printer line, read from the controls as they are at each question.
 #include "PrintRunWindow.h"
 
+#include <functional>
+#include <utility>
+
 class CheckList;
-class QCheckBox;
 class QLabel;
 
 class FormRunChoices : public PrintRunChoices {
 public:
-    FormRunChoices(CheckList& files, QCheckBox& fitToPage, QCheckBox& centerImages, QLabel& printerLine)
-        : files_(files), fitToPage_(fitToPage), centerImages_(centerImages), printerLine_(printerLine)
+    // layout reads the window's switches as they stand when it is called.
+    FormRunChoices(CheckList& files, std::function<PageLayout()> layout, QLabel& printerLine)
+        : files_(files), layout_(std::move(layout)), printerLine_(printerLine)
     {
     }
 
     int EntryCount() override;
     bool Checked(int index) override;
     std::string Entry(int index) override;
-    bool FitToPage() override;
-    bool CenterImages() override;
+    PageLayout Layout() override;
     std::string PrinterLine() override;
 
 private:
     CheckList& files_;
-    QCheckBox& fitToPage_;
-    QCheckBox& centerImages_;
+    std::function<PageLayout()> layout_;
     QLabel& printerLine_;
 };

@@ -12,6 +12,7 @@
 #include "FormRunProgress.h"
 #include "GradientProgressBar.h"
 #include "LedgerWatch.h"
+#include "PageLayout.h"
 #include "PixelShape.h"
 #include "PreviewPicture.h"
 #include "PrintRun.h"
@@ -356,7 +357,10 @@ void TForm1::Button2Click()
     // leaves the run going as it was.
     if (runGoing_)
         return;
-    FormRunChoices choices(*JvCheckListBox1, *CheckBox2, *CheckBox3, *Label2);
+    // The page layout as the switches stand at each question: "Druck an Seite anpassen",
+    // "Bilder zentrieren".
+    FormRunChoices choices(
+        *JvCheckListBox1, [this] { return PageLayout(CheckBox2->isChecked(), CheckBox3->isChecked()); }, *Label2);
     FormRunProgress progress(*JvSpecialProgress1);
     const int stopsBefore = stopRequests_;
     ApplicationEventPump events([this, stopsBefore] { return stopRequests_ != stopsBefore; });

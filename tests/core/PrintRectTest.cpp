@@ -84,7 +84,7 @@ TEST_P(ShapedPlacementTable, FittedCentredUnscaledAndPreviewKeepThePixelsShape)
     FakePrinter printer;
     for (const auto& [fit, center] : {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
         printer.BeginDoc();
-        PutOnPage(printer.Canvas(), bitmap, fit, center, printer.pageWidth, printer.pageHeight);
+        PutOnPage(printer.Canvas(), bitmap, PageLayout(fit, center), printer.pageWidth, printer.pageHeight);
         printer.EndDoc();
     }
     ASSERT_EQ(printer.sent.size(), 3u);

@@ -56,8 +56,7 @@ public:
     int EntryCount() override { return static_cast<int>(entries.size()); }
     bool Checked(int i) override { return At(i).checked; }
     std::string Entry(int i) override { return At(i).path; }
-    bool FitToPage() override { return fit; }
-    bool CenterImages() override { return center; }
+    PageLayout Layout() override { return PageLayout(fit, center); }
     std::string PrinterLine() override { return printerLine; }
     int Progress() override { return progress; }
     int ProgressMax() override { return 100; }

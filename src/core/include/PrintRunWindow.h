@@ -2,19 +2,20 @@
 // The print run's view of the window, in three parts, so that whoever drives a run
 // implements only what it has: what the run reads, what it shows, and where it lets
 // the window handle its events.
+#include "PageLayout.h"
+
 #include <functional>
 #include <string>
 
-// The file list with its check marks, the switches and the printer line. Entry and
-// Checked throw the list's index error for a position past the end.
+// The file list with its check marks, the page layout its switches ask for and the
+// printer line. Entry and Checked throw the list's index error for a position past the end.
 class PrintRunChoices {
 public:
     virtual ~PrintRunChoices() = default;
     virtual int EntryCount() = 0;
     virtual bool Checked(int index) = 0;
     virtual std::string Entry(int index) = 0;
-    virtual bool FitToPage() = 0;     // scale each image to the printable area
-    virtual bool CenterImages() = 0;  // centre the scaled image
+    virtual PageLayout Layout() = 0;  // how each page is drawn, as the switches stand now
     virtual std::string PrinterLine() = 0;
 };
 

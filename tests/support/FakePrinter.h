@@ -3,28 +3,15 @@
 // of the real one and records every document instead of sending it.
 #include "Exception.h"
 #include "Printer.h"
+#include "RecordingCanvas.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-struct FakeDrawing {
-    enum Kind { Stretched, Unscaled } kind;
-    Rect dest;
-    std::uint32_t width, height;
-    std::uint32_t firstPixel;
-    std::thread::id thread;  // where it was drawn
-};
-
-struct FakeDocument {
-    std::string printer;
-    std::vector<FakeDrawing> drawings;
-};
-
-class FakePrinter : public Printer, private PageCanvas {
+class FakePrinter : public Printer {
 public:
     std::vector<std::string> names{"Alpha", "Beta", "Gamma"};
     int defaultIndex = 1;   // -1: no default printer (the first listed stands in)
@@ -90,7 +77,7 @@ public:
         printing_ = false;
         ++aborted;
     }
-    PageCanvas& Canvas() override { return *this; }
+    PageCanvas& Canvas() override { return canvas_; }
 
     // A document prepared here records its drawings as the open one does, with what it
     // was prepared for; it never calls back into the printer object.
@@ -119,7 +106,7 @@ public:
     }
 
 private:
-    class Prepared final : public PreparedDocument, private PageCanvas {
+    class Prepared final : public PreparedDocument {
     public:
         Prepared(const FakePrinter* owner, FakeDocument document, int width, int height, std::function<void()> onDraw)
             : owner(owner), document(std::move(document)), width(width), height(height), onDraw_(std::move(onDraw))
@@ -127,7 +114,7 @@ private:
         }
         int PageWidth() const override { return width; }
         int PageHeight() const override { return height; }
-        PageCanvas& Canvas() override { return *this; }
+        PageCanvas& Canvas() override { return canvas_; }
         std::function<void()> Discarder() const override
         {
             return [printer = owner] { ++printer->discarded; };
@@ -138,17 +125,8 @@ private:
         int width, height;
 
     private:
-        void Record(FakeDrawing::Kind kind, const Rect& dest, const TBitmap& bitmap)
-        {
-            if (onDraw_)
-                onDraw_();
-            document.drawings.push_back(
-                {kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0], std::this_thread::get_id()});
-        }
-        void DrawScaled(const Rect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
-        void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }
-
         std::function<void()> onDraw_;
+        RecordingCanvas canvas_{document, onDraw_};
     };
 
     void SelectDefault()
@@ -157,17 +135,9 @@ private:
             throw Exception("Zur Zeit ist kein Standard-Drucker gewählt");
         current_ = defaultIndex < 0 ? 0 : defaultIndex;
     }
-    void Record(FakeDrawing::Kind kind, const Rect& dest, const TBitmap& bitmap)
-    {
-        if (onDraw)
-            onDraw();
-        open_.drawings.push_back(
-            {kind, dest, bitmap.Width(), bitmap.Height(), bitmap.Pixels()[0], std::this_thread::get_id()});
-    }
-    void DrawScaled(const Rect& dest, const TBitmap& bitmap) override { Record(FakeDrawing::Stretched, dest, bitmap); }
-    void CopyUnscaled(const Rect& dest, const TBitmap& bitmap, const Rect&) override { Record(FakeDrawing::Unscaled, dest, bitmap); }
 
     int current_ = -1;
     bool printing_ = false;
     FakeDocument open_;
+    RecordingCanvas canvas_{open_, onDraw};
 };

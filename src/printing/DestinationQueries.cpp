@@ -2,9 +2,9 @@
 
 #include "CupsConnection.h"
 #include "CupsDestination.h"
+#include "CupsErrors.h"
 #include "Exception.h"
 #include "PrinterErrors.h"
-#include "SystemMessage.h"
 
 #include <cmath>
 #include <optional>
@@ -56,13 +56,15 @@ std::string DefaultDestinationName()
 {
     CupsConnection connection;
     if (!connection)
-        throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
+        throw SchedulerUnreachable(connection);
     cups_dest_t* dest = cupsGetNamedDest(connection.Get(), nullptr, nullptr);
     if (!dest) {
         const ipp_status_t status = cupsLastError();
         if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
             return std::string();
-        throw Exception(SystemErrorText(status, cupsLastErrorString()));
+        // Every failure of this question is the system's: the default printer cannot
+        // be done without.
+        throw CupsSystemFailure(status, cupsLastErrorString());
     }
     std::string name = ListedName(*dest);
     cupsFreeDests(1, dest);

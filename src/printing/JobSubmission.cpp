@@ -2,6 +2,7 @@
 
 #include "CupsConnection.h"
 #include "CupsDestination.h"
+#include "CupsErrors.h"
 #include "CupsOptions.h"
 #include "Exception.h"
 #include "PrintReadyQueue.h"
@@ -18,22 +19,6 @@ namespace {
 
 constexpr std::size_t kChunkSize = 256 * 1024;
 
-// A refusal of the scheduler carries its own message. A connection that fails or
-// breaks off leaves only the system's text ("Broken pipe"), which libcups files as an
-// internal error or as service unavailable: it gets the code, as the printer object's
-// other system errors do.
-[[noreturn]] void ThrowCupsError(ipp_status_t status, const std::string& message)
-{
-    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        throw Exception(SystemErrorText(status, message));
-    throw Exception(message);
-}
-
-[[noreturn]] void ThrowCupsError()
-{
-    ThrowCupsError(cupsLastError(), cupsLastErrorString());
-}
-
 // A job the scheduler did not create: refused for want of room, or for good. Asking
 // which it was replaces libcups' last error, so the refusal's own is kept first.
 [[noreturn]] void ThrowRefusal(http_t* http, const cups_dest_t* dest)
@@ -42,7 +27,7 @@ constexpr std::size_t kChunkSize = 256 * 1024;
     const std::string message = cupsLastErrorString();
     if (RefusedForWantOfRoom(http, dest, status))
         throw NoRoomForJob(message);
-    ThrowCupsError(status, message);
+    throw CupsFailure(status, message);
 }
 
 // Cancels the job unless it was completed, over a connection of its own: the
@@ -87,10 +72,10 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
 
     CupsConnection connection;
     if (!connection)  // the scheduler is gone: the same text as for the default printer
-        throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
+        throw SchedulerUnreachable(connection);
     CupsDestination dest(connection, destination);
     if (!dest || !dest.Info())
-        ThrowCupsError();
+        throw LastCupsFailure();
 
     // A page of ours is printed as CUPS prints an image with lp: one to a sheet, with no
     // frame. A queue's number-up and page-border defaults must not shrink or frame it
@@ -118,7 +103,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     const char* format = control ? kPrintReadyPdf : CUPS_FORMAT_PDF;
     if (cupsStartDestDocument(connection.Get(), dest.Get(), dest.Info(), jobId, nullptr, format, 0, nullptr, 1) !=
         HTTP_STATUS_CONTINUE)
-        ThrowCupsError();
+        throw LastCupsFailure();
     const auto write = [&](const char* data, std::size_t size) {
         return size == 0 || cupsWriteRequestData(connection.Get(), data, size) == HTTP_STATUS_CONTINUE;
     };
@@ -140,7 +125,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& path, const 
     if (readFailed)
         throw Exception(SystemMessage(EIO));
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING)
-        ThrowCupsError();
+        throw LastCupsFailure();
     guard.Commit();
     return jobId;
 }

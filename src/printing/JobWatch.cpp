@@ -1,9 +1,8 @@
 #include "JobWatch.h"
 
 #include "CupsConnection.h"
-#include "Exception.h"
+#include "CupsErrors.h"
 #include "IppMessage.h"
-#include "SystemMessage.h"
 
 #include <cups/cups.h>
 
@@ -26,19 +25,11 @@ struct ToldJob {
     std::string printerUri;
 };
 
-[[noreturn]] void ThrowUnanswered()
-{
-    const ipp_status_t status = cupsLastError();
-    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        throw Exception(SystemErrorText(status, cupsLastErrorString()));
-    throw Exception(cupsLastErrorString());
-}
-
 IppMessage AnswerTo(const CupsConnection& connection, ipp_t* request)
 {
     IppMessage response(cupsDoRequest(connection.Get(), request, "/"));
     if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        ThrowUnanswered();
+        throw LastCupsFailure();
     return response;
 }
 
@@ -190,7 +181,7 @@ JobSurvey CupsJobQuestion::Ask(const std::vector<int>& jobIds)
     TakeOnCupsSettings(client_);
     const CupsConnection connection;
     if (!connection)
-        throw Exception(SystemErrorText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, connection.Failure()));
+        throw SchedulerUnreachable(connection);
 
     const int first = jobIds.front();
     const int limit = std::min(kMostJobsAnswered, jobIds.back() - first + 1);

@@ -124,6 +124,13 @@ std::optional<Login> AskOnWindowThread(WorkRunner& runner, const char* prompt, h
     return answer.get();
 }
 
+// The object a libcups callback was registered with, as the type it was registered as.
+template <typename Registered>
+Registered& CallbackObject(void* data)
+{
+    return *static_cast<Registered*>(data);
+}
+
 // libcups' question for a password on a work thread: the login kept for this server
 // and user when there is one and the server has not refused it on this connection yet,
 // otherwise the user's answer on the window's thread, kept for later. Nothing thrown
@@ -148,8 +155,8 @@ const char* AnswerLogin(const char* prompt, http_t* http, const char* method, co
             Logins().Drop(server, user, *known);
         }
         givenKeptFor.reset();
-        std::optional<Login> login = AskOnWindowThread(*static_cast<WorkRunner*>(runner), prompt, http, method,
-                                                       resource);
+        std::optional<Login> login =
+            AskOnWindowThread(CallbackObject<WorkRunner>(runner), prompt, http, method, resource);
         if (!login)
             return nullptr;
         // The retry goes with the name typed there, which libcups puts beside the

@@ -5,8 +5,8 @@
 #include "JobHandOver.h"
 #include "JobWatch.h"
 #include "LoginPrompt.h"
-#include "OpenDocument.h"
 #include "PreparedCupsDocument.h"
+#include "PrintDocument.h"
 #include "PrinterDevice.h"
 #include "PrinterErrors.h"
 #include "PrinterList.h"
@@ -32,13 +32,13 @@ private:
 // Drops the open document on every path out of a scope.
 class DocumentRelease {
 public:
-    explicit DocumentRelease(std::unique_ptr<OpenDocument>& document) : document_(document) {}
+    explicit DocumentRelease(std::unique_ptr<PrintDocument>& document) : document_(document) {}
     ~DocumentRelease() { document_.reset(); }
     DocumentRelease(const DocumentRelease&) = delete;
     DocumentRelease& operator=(const DocumentRelease&) = delete;
 
 private:
-    std::unique_ptr<OpenDocument>& document_;
+    std::unique_ptr<PrintDocument>& document_;
 };
 
 }  // namespace
@@ -134,32 +134,26 @@ void CupsPrinter::CheckNotPrinting() const
         throw Exception(kPrintingInProgress);
 }
 
-QPrinter& CupsPrinter::DocumentSettings(std::string& destination, Rect& printable)
+DocumentSetup CupsPrinter::CurrentSetup()
 {
-    destination = CurrentDestination();
-    printable = device_->Printable(destination);
+    const std::string& destination = CurrentDestination();
+    const Rect printable = device_->Printable(destination);
     QPrinter& settings = device_->Settings();
     // Again, not only with the destination's defaults: the settings held may be a
     // dialog's choice or changed through Device() since.
     settings.setFullPage(true);
-    return settings;
+    return DocumentSetup(settings, printable, destination);
 }
 
 void CupsPrinter::BeginDoc()
 {
     CheckNotPrinting();
-    std::string destination;
-    Rect printable;
-    QPrinter& settings = DocumentSettings(destination, printable);
-    document_ = std::make_unique<OpenDocument>(settings, printable, runner_, destination);
+    document_ = std::make_unique<PrintDocument>(CurrentSetup(), runner_);
 }
 
 std::unique_ptr<PreparedDocument> CupsPrinter::PrepareDocument()
 {
-    std::string destination;
-    Rect printable;
-    QPrinter& settings = DocumentSettings(destination, printable);
-    return std::make_unique<PreparedCupsDocument>(*this, settings, printable, destination);
+    return std::make_unique<PreparedCupsDocument>(*this, std::make_unique<PrintDocument>(CurrentSetup()));
 }
 
 bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
@@ -169,10 +163,7 @@ bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
     // Another printer object's document is refused before this one's settings are read.
     if (!document || !document->PreparedBy(*this))
         return false;
-    std::string destination;
-    Rect printable;
-    const QPrinter& settings = DocumentSettings(destination, printable);
-    document_ = document->TakeIfLaidOutAs(settings, printable, destination);
+    document_ = document->TakeIfSetUpAs(CurrentSetup());
     return document_ != nullptr;
 }
 
@@ -218,7 +209,7 @@ PageCanvas& CupsPrinter::Canvas()
 {
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
-    return document_->pdf.Canvas();
+    return document_->Canvas();
 }
 
 void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)

@@ -5,26 +5,26 @@
 
 namespace {
 
-// Removes the document's file at the end of a piece of work off the window's thread,
-// unless it is kept to be sent again; its blocks are freed after, where nothing waits
-// for them.
-class FileRemoval {
-public:
-    FileRemoval(PrintDocument& page, WorkRunner& runner) : page_(page), runner_(runner) {}
-    ~FileRemoval()
-    {
-        if (!kept_)
-            page_.RemoveFileLater(runner_);
-    }
-    FileRemoval(const FileRemoval&) = delete;
-    FileRemoval& operator=(const FileRemoval&) = delete;
-    void Keep() { kept_ = true; }
-
-private:
-    PrintDocument& page_;
-    WorkRunner& runner_;
-    bool kept_ = false;
-};
+// Runs step off the window's thread through runner, every event handled meanwhile. The
+// document's file goes at the end of it, on that thread, on every path out of it,
+// unless step returns true: the file is kept to be sent again once the scheduler has
+// room.
+void RunRemovingFileUnlessKept(PrintDocument& document, WorkRunner& runner, const std::function<bool()>& step)
+{
+    runner.Run(
+        [&] {
+            bool keep = false;
+            try {
+                keep = step();
+            } catch (...) {
+                document.RemoveFile(runner);
+                throw;
+            }
+            if (!keep)
+                document.RemoveFile(runner);
+        },
+        WhileWorking::HandleAllEvents);
+}
 
 // Tells room that its wait is over, on every path out of the hand-over, once it began.
 class ShownWait {
@@ -58,10 +58,10 @@ private:
 
 }  // namespace
 
-int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces,
+int HandOverJob(PrintDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces,
                 JobRoomWait* room)
 {
-    const bool printReady = IsPrintReady(document.options);
+    const bool printReady = IsPrintReady(document.Setup().options);
     // Read here, on the calling thread: the work runs on another.
     const CupsClientSettings client = ThisThreadsCupsSettings();
     ShownWait shown(room);
@@ -71,40 +71,33 @@ int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<
         bool noRoom = false;
         bool givenUp = false;
         int jobId = 0;
-        runner.Run(
-            [&] {
-                // Sent or not, the file's name goes here, off the window's thread; it is
-                // kept only to be sent again once the scheduler has room.
-                FileRemoval removal(document.pdf, runner);
-                AskLoginsThrough(runner, client);
-                try {
-                    jobId = SubmitPdfJob(document.destination, document.pdf.Finish(), document.options, printReady,
-                                         betweenPieces);
-                } catch (const NoRoomForJob&) {
-                    if (!room)
-                        throw;
-                    noRoom = true;
-                    givenUp = room->GivenUp();
-                    if (!givenUp)
-                        removal.Keep();
-                }
-            },
-            WhileWorking::HandleAllEvents);
+        // Sent or not, the file's name goes there, off the window's thread; it is kept
+        // only to be sent again once the scheduler has room.
+        RunRemovingFileUnlessKept(document, runner, [&] {
+            AskLoginsThrough(runner, client);
+            try {
+                jobId = SubmitPdfJob(document.Setup().destination, document.Finish(), document.Setup().options,
+                                     printReady, betweenPieces);
+            } catch (const NoRoomForJob&) {
+                if (!room)
+                    throw;
+                noRoom = true;
+                givenUp = room->GivenUp();
+                return !givenUp;
+            }
+            return false;
+        });
         if (!noRoom)
             return jobId;
         if (givenUp)
             return 0;
         shown.Begin();
         // About a second before the scheduler is asked again; a stop ends it at once.
-        runner.Run(
-            [&] {
-                FileRemoval removal(document.pdf, runner);
-                room->Pause();
-                givenUp = room->GivenUp();
-                if (!givenUp)
-                    removal.Keep();
-            },
-            WhileWorking::HandleAllEvents);
+        RunRemovingFileUnlessKept(document, runner, [&] {
+            room->Pause();
+            givenUp = room->GivenUp();
+            return !givenUp;
+        });
         if (givenUp)
             return 0;
     }

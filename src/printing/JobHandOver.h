@@ -1,6 +1,6 @@
 #pragma once
 // The hand-over of a finished document to CUPS as one job.
-#include "OpenDocument.h"
+#include "PrintDocument.h"
 #include "Printer.h"
 #include "WorkRunner.h"
 
@@ -12,7 +12,7 @@
 // scheduler (user, server, encryption); a login the scheduler asks for is asked
 // through the runner. betweenPieces runs on the uploading thread between the pieces
 // of the upload. The document's file is removed there too, sent or not, its blocks
-// freed by work started through runner that nothing waits for. Throws what
+// freed by work started through runner that nothing waits for (RemoveFile). Throws what
 // SubmitPdfJob throws; returns the job's id.
 //
 // With room, a scheduler that refuses the job only for want of room (NoRoomForJob) is
@@ -21,5 +21,5 @@
 // thread as the submission does, until the scheduler takes it or refuses it for another
 // reason (which throws). Returns 0 when the wait was given up: nothing was sent,
 // and the file is removed as after a submission.
-int HandOverJob(OpenDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces,
+int HandOverJob(PrintDocument& document, WorkRunner& runner, const std::function<void()>& betweenPieces,
                 JobRoomWait* room = nullptr);

@@ -6,7 +6,7 @@
 // its open document, or a prepared document is dropped. The runner it is given must
 // outlive it: the printer object's runner, which is made before the printer object and
 // goes after it, for the document BeginDoc opens; for a prepared document, the in-place
-// runner its open document owns (OpenDocument), made before the page and gone after it.
+// runner the document owns, made before the canvas and gone after it.
 #include "Printer.h"
 #include "WorkRunner.h"
 

@@ -1,58 +1,46 @@
 #pragma once
-// A document opened ahead of its turn: the page ahead draws the next checked file into
-// it, on the page ahead's own thread, while the current job goes out. It remembers what
-// its page and job were laid out with and which printer object laid it out, so that the
-// printer object takes it at its turn only when nothing of that has changed.
-#include "JobOptions.h"
-#include "OpenDocument.h"
+// A document opened ahead of its turn, as core's print run sees it: the page ahead
+// draws the next checked file into it, on the page ahead's own thread, while the
+// current job goes out. It remembers which printer object prepared it, so that that
+// printer object takes it at its turn only when the page and job it would lay out now
+// are still those of the document.
+#include "PrintDocument.h"
 #include "Printer.h"
-#include "Rect.h"
 
-#include <QRect>
-
+#include <functional>
 #include <memory>
-#include <string>
+#include <utility>
 
 class CupsPrinter;
-class QPrinter;
 
 class PreparedCupsDocument final : public PreparedDocument {
 public:
-    // Opens the document on the device settings, within printable (device pixels on the
-    // paper), for destination, on behalf of owner.
-    PreparedCupsDocument(const CupsPrinter& owner, QPrinter& device, const Rect& printable,
-                         const std::string& destination);
+    // document: one that draws in place, on the calling thread (the page ahead's, which
+    // may take its time), prepared by owner.
+    PreparedCupsDocument(const CupsPrinter& owner, std::unique_ptr<PrintDocument> document)
+        : owner_(&owner), printable_(document->Setup().printable), document_(std::move(document))
+    {
+    }
 
-    int PageWidth() const override;
-    int PageHeight() const override;
-    // Draws on the calling thread: the page ahead's, which may take its time.
-    PageCanvas& Canvas() override;
+    int PageWidth() const override { return printable_.Width(); }
+    int PageHeight() const override { return printable_.Height(); }
+    PageCanvas& Canvas() override { return document_->Canvas(); }
     // The page is written through a stream of its own: its name can go at once.
-    std::function<void()> Discarder() const override;
+    std::function<void()> Discarder() const override { return document_->FileRemover(); }
 
     // Whether printer prepared this document.
     bool PreparedBy(const CupsPrinter& printer) const { return &printer == owner_; }
-    // The open document, when device, printable and destination are still what it was
-    // laid out with; nothing otherwise (the document stays here then).
-    std::unique_ptr<OpenDocument> TakeIfLaidOutAs(const QPrinter& device, const Rect& printable,
-                                                  const std::string& destination);
+    // The document, when its setup is now's; nothing otherwise (the document stays here
+    // then).
+    std::unique_ptr<PrintDocument> TakeIfSetUpAs(const DocumentSetup& now)
+    {
+        if (!document_ || !(now == document_->Setup()))
+            return nullptr;
+        return std::move(document_);
+    }
 
 private:
-    // What a document's page and job are made of, as PrintDocument and OpenDocument
-    // read them from the device settings.
-    struct Setup {
-        std::string destination;
-        Rect printable;
-        QRect paper;
-        int resolution = 0;
-        bool grey = false;
-        JobOptionList options;
-
-        Setup(const QPrinter& device, const Rect& printable, std::string destination);
-        bool operator==(const Setup&) const = default;
-    };
-
     const CupsPrinter* owner_;
-    Setup setup_;
-    std::unique_ptr<OpenDocument> document_;  // removes its temp file when dropped
+    Rect printable_;  // the document's, also once it is taken
+    std::unique_ptr<PrintDocument> document_;  // removes its temp file when dropped
 };

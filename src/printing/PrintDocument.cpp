@@ -1,6 +1,8 @@
 #include "PrintDocument.h"
 
 #include "Exception.h"
+#include "PdfPage.h"
+#include "PdfPageCanvas.h"
 #include "SystemMessage.h"
 
 #include <QDir>
@@ -13,75 +15,101 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
-// The temp file's removal, done once, by whichever thread comes first; at the latest
-// when the last holder lets it go.
-class PrintDocument::TempFileRemoval {
+// The document's temp file: a file of its own, closed at once, so that no descriptor of
+// it stays with the document and the file system frees it where the file is removed
+// and its last stream closed (on the thread that sends it), not wherever the document
+// ends. Removed once, by whichever thread comes first; at the latest when the last
+// holder lets it go.
+class PrintDocument::TempFile {
 public:
-    explicit TempFileRemoval(std::string path) : path_(std::move(path)) {}
-    ~TempFileRemoval() { Remove(); }
-    TempFileRemoval(const TempFileRemoval&) = delete;
-    TempFileRemoval& operator=(const TempFileRemoval&) = delete;
-    void Remove() noexcept
+    TempFile()
     {
-        if (!removed_.exchange(true))
-            ::unlink(path_.c_str());
+        std::string name = QFile::encodeName(QDir::tempPath()).toStdString() + "/korvadel-job-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            throw Exception(SystemMessage(errno));
+        ::close(fd);
+        path_ = std::move(name);
+    }
+    ~TempFile() { Remove(nullptr); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Removes the file's name, unless that is done already. With freeThrough, the
+    // blocks are freed by work started through it: while a descriptor is open, removing
+    // the name frees nothing, and the file system frees the blocks (on some, discarding
+    // them on the device) when the last one is closed.
+    void Remove(WorkRunner* freeThrough) noexcept
+    {
+        if (removed_.exchange(true))
+            return;
+        const int fd = freeThrough ? ::open(path_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        ::unlink(path_.c_str());
+        if (fd < 0)
+            return;
+        try {
+            freeThrough->Start([fd] { ::close(fd); });
+        } catch (...) {
+            ::close(fd);
+        }
     }
 
 private:
-    const std::string path_;
+    std::string path_;
     std::atomic<bool> removed_{false};
 };
 
-PrintDocument::PrintDocument(QPrinter& device, const Rect& printable, WorkRunner& runner)
+DocumentSetup::DocumentSetup(const QPrinter& device, const Rect& printable, std::string destination)
+    : destination(std::move(destination)), printable(printable),
+      // Device pixels on the paper are 72/dpi points, as Qt's own PDF engine places them.
+      paper(device.pageLayout().fullRectPoints()), resolution(device.resolution()),
+      grey(device.colorMode() == QPrinter::GrayScale), options(JobOptions(device))
 {
-    // A file of its own, closed at once: no descriptor of it stays with the object, so
-    // that the file system frees it where the file is removed and its last stream
-    // closed, on the thread that sends it, not wherever the object ends.
-    std::string name = QFile::encodeName(QDir::tempPath()).toStdString() + "/korvadel-job-XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw Exception(SystemMessage(errno));
-    ::close(fd);
-    path_ = name;
-    removal_ = std::make_shared<TempFileRemoval>(path_);
+}
 
-    // The paper as the device has it, turned with the orientation, in whole points;
-    // device pixels on it are 72/dpi points, as Qt's own PDF engine places them.
-    const QRect paper = device.pageLayout().fullRectPoints();
-    page_ = std::make_unique<PdfPage>(path_, paper.width(),
-                                      paper.height(), device.resolution(),
-                                      device.colorMode() == QPrinter::GrayScale);
-    canvas_ = std::make_unique<PdfPageCanvas>(*page_, printable, runner);
+PrintDocument::PrintDocument(DocumentSetup setup, WorkRunner& runner) : PrintDocument(std::move(setup), nullptr, &runner)
+{
+}
+
+PrintDocument::PrintDocument(DocumentSetup setup)
+    : PrintDocument(std::move(setup), std::make_unique<RunOnCallingThread>(), nullptr)
+{
+}
+
+PrintDocument::PrintDocument(DocumentSetup setup, std::unique_ptr<RunOnCallingThread> inPlace, WorkRunner* runner)
+    : setup_(std::move(setup)), inPlace_(std::move(inPlace)), file_(std::make_shared<TempFile>()),
+      page_(std::make_unique<PdfPage>(file_->Path(), setup_.paper.width(), setup_.paper.height(), setup_.resolution,
+                                      setup_.grey)),
+      canvas_(std::make_unique<PdfPageCanvas>(*page_, setup_.printable, runner ? *runner : *inPlace_))
+{
 }
 
 PrintDocument::~PrintDocument()
 {
-    removal_->Remove();  // also when a remover handed out is still kept
+    file_->Remove(nullptr);
 }
 
-void PrintDocument::RemoveFileLater(WorkRunner& runner) noexcept
+PageCanvas& PrintDocument::Canvas()
 {
-    // While a descriptor is open, removing the name frees nothing: the file system frees
-    // the blocks (on some, discarding them on the device) when the last one is closed.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    removal_->Remove();
-    if (fd < 0)
-        return;
-    try {
-        runner.Start([fd] { ::close(fd); });
-    } catch (...) {
-        ::close(fd);
-    }
-}
-
-std::function<void()> PrintDocument::FileRemover() const
-{
-    return [removal = removal_] { removal->Remove(); };
+    return *canvas_;
 }
 
 std::string PrintDocument::Finish()
 {
     page_->Finish();
-    return path_;
+    return file_->Path();
+}
+
+void PrintDocument::RemoveFile(WorkRunner& runner) noexcept
+{
+    file_->Remove(&runner);
+}
+
+std::function<void()> PrintDocument::FileRemover() const
+{
+    return [file = file_] { file->Remove(nullptr); };
 }

@@ -42,10 +42,11 @@
 #include <string>
 #include <vector>
 
+class PrintDocument;
 class PrinterDevice;
 class PrinterList;
 class QPrinter;
-struct OpenDocument;
+struct DocumentSetup;
 
 class CupsPrinter : public Printer, public PrinterChoice {
 public:
@@ -140,13 +141,13 @@ private:
     // The current printer's destination; selects the default printer when none is chosen.
     const std::string& CurrentDestination();
     void CheckNotPrinting() const;
-    // The current printer's settings as a document opened now would use them.
-    QPrinter& DocumentSettings(std::string& destination, Rect& printable);
+    // The current printer's settings as a document opened now would be made of.
+    DocumentSetup CurrentSetup();
 
     std::unique_ptr<PrinterList> list_;
     int index_ = -1;  // the current printer's entry in list_; -1: none chosen yet
     std::unique_ptr<PrinterDevice> device_;
-    std::unique_ptr<OpenDocument> document_;
+    std::unique_ptr<PrintDocument> document_;
     bool submitting_ = false;
     WorkRunner& runner_;
     std::function<void()> uploadWatcher_;

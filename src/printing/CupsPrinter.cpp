@@ -1,6 +1,12 @@
+// The printer object in one class: its printers, the current one's settings and page
+// figures, the open document and its hand-over, and its side of the print dialog (the
+// settings the dialog works on, what its properties show, the choice made there taken
+// over), which share the printer list and the settings held. What the properties show
+// is written in PrinterProperties.cpp, as free functions on Qt's widgets.
 #include "CupsPrinter.h"
 
 #include "DestinationQueries.h"
+#include "DeviceSettings.h"
 #include "Exception.h"
 #include "JobHandOver.h"
 #include "JobWatch.h"
@@ -10,6 +16,7 @@
 #include "PrinterDevice.h"
 #include "PrinterErrors.h"
 #include "PrinterList.h"
+#include "PrinterProperties.h"
 
 #include <QPrinter>
 
@@ -220,4 +227,30 @@ void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)
 QPrinter& CupsPrinter::Device()
 {
     return device_->Settings();
+}
+
+std::unique_ptr<QPrinter> CupsPrinter::DialogSettings()
+{
+    return CopyDeviceSettings(device_->Settings());
+}
+
+bool CupsPrinter::ShowInProperties(QWidget& properties, const QPrinter& settings)
+{
+    return ShowInPrinterProperties(properties, settings);
+}
+
+void CupsPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
+{
+    CheckNotPrinting();
+    list_->Captions();
+    if (!choice)
+        return;
+    const std::string name = choice->printerName().toStdString();
+    if (name.empty())
+        return;
+    int index = list_->Find(name);
+    if (index < 0)
+        index = list_->Append(name, name + " an " + DestinationDeviceUri(name));
+    device_->Adopt(std::move(choice));
+    index_ = index;
 }

@@ -1,12 +1,6 @@
-// The printer object's side of the print dialog: the settings it shows and the choice
-// made there taken over.
-#include "CupsPrinter.h"
+#include "PrinterProperties.h"
 
-#include "DestinationQueries.h"
-#include "DeviceSettings.h"
-#include "PrinterDevice.h"
 #include "PrinterCupsOptions.h"
-#include "PrinterList.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -141,12 +135,7 @@ bool ShowPrinterOwnOptions(QWidget& properties, const QStringList& options)
 
 }  // namespace
 
-std::unique_ptr<QPrinter> CupsPrinter::DialogSettings()
-{
-    return CopyDeviceSettings(Device());
-}
-
-bool CupsPrinter::ShowInProperties(QWidget& properties, const QPrinter& settings)
+bool ShowInPrinterProperties(QWidget& properties, const QPrinter& settings)
 {
     ShowPaper(properties, settings.pageLayout().pageSize());
     // Settings no dialog has set yet hold no options: the printer's defaults that Qt
@@ -155,20 +144,4 @@ bool CupsPrinter::ShowInProperties(QWidget& properties, const QPrinter& settings
     if (!options.isEmpty())
         ShowJobOptions(properties, options);
     return ShowPrinterOwnOptions(properties, options);
-}
-
-void CupsPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
-{
-    CheckNotPrinting();
-    list_->Captions();
-    if (!choice)
-        return;
-    const std::string name = choice->printerName().toStdString();
-    if (name.empty())
-        return;
-    int index = list_->Find(name);
-    if (index < 0)
-        index = list_->Append(name, name + " an " + DestinationDeviceUri(name));
-    device_->Adopt(std::move(choice));
-    index_ = index;
 }

@@ -5,6 +5,7 @@
 // is written in PrinterProperties.cpp, as free functions on Qt's widgets.
 #include "CupsPrinter.h"
 
+#include "CupsPrinterInternals.h"
 #include "DestinationQueries.h"
 #include "DeviceSettings.h"
 #include "Exception.h"
@@ -115,11 +116,6 @@ const std::string& CupsPrinter::CurrentDestination()
     return list_->Destination(PrinterIndex());
 }
 
-int CupsPrinter::Resolution()
-{
-    return device_->Resolution(CurrentDestination());
-}
-
 int CupsPrinter::PageWidth()
 {
     return device_->Printable(CurrentDestination()).Width();
@@ -147,7 +143,7 @@ DocumentSetup CupsPrinter::CurrentSetup()
     const Rect printable = device_->Printable(destination);
     QPrinter& settings = device_->Settings();
     // Again, not only with the destination's defaults: the settings held may be a
-    // dialog's choice or changed through Device() since.
+    // dialog's choice, or changed since through CupsPrinterInternals::Device.
     settings.setFullPage(true);
     return DocumentSetup(settings, printable, destination);
 }
@@ -219,16 +215,6 @@ PageCanvas& CupsPrinter::Canvas()
     return document_->Canvas();
 }
 
-void CupsPrinter::SetUploadWatcher(std::function<void()> betweenPieces)
-{
-    uploadWatcher_ = std::move(betweenPieces);
-}
-
-QPrinter& CupsPrinter::Device()
-{
-    return device_->Settings();
-}
-
 std::unique_ptr<QPrinter> CupsPrinter::DialogSettings()
 {
     return CopyDeviceSettings(device_->Settings());
@@ -253,4 +239,19 @@ void CupsPrinter::AdoptDialogChoice(std::unique_ptr<QPrinter> choice)
         index = list_->Append(name, name + " an " + DestinationDeviceUri(name));
     device_->Adopt(std::move(choice));
     index_ = index;
+}
+
+void CupsPrinterInternals::SetUploadWatcher(CupsPrinter& printer, std::function<void()> betweenPieces)
+{
+    printer.uploadWatcher_ = std::move(betweenPieces);
+}
+
+QPrinter& CupsPrinterInternals::Device(CupsPrinter& printer)
+{
+    return printer.device_->Settings();
+}
+
+int CupsPrinterInternals::Resolution(CupsPrinter& printer)
+{
+    return printer.device_->Resolution(printer.CurrentDestination());
 }

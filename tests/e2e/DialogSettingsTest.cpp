@@ -2,6 +2,7 @@
 // with its printer properties left closed, opened and confirmed, or opened and
 // cancelled, it keeps every one of them. It
 // offers nothing that would print a one-page job as an empty or shrunken sheet.
+#include "CupsPrinterInternals.h"
 #include "PdfInspection.h"
 #include "PrinterCupsOptions.h"
 #include "ProgramTest.h"
@@ -56,7 +57,7 @@ TEST_F(DialogSettings, ConfirmedUnchangedTheDialogKeepsEverySetting)
             ASSERT_EQ(jobs.size(), 1u);
             ASSERT_EQ(Shown(jobs[0], c.attribute), c.value) << "the choice itself";
             if (c.cupsOption) {
-                const QStringList options = CupsOptionsOf(printer->Device());
+                const QStringList options = CupsOptionsOf(CupsPrinterInternals::Device(*printer));
                 const qsizetype at = options.indexOf(QLatin1String(c.attribute));
                 ASSERT_TRUE(at >= 0 && at % 2 == 0 && at + 1 < options.size()) << options.join(' ').toStdString();
                 EXPECT_EQ(options[at + 1], QLatin1String(c.value));
@@ -80,13 +81,13 @@ TEST_F(DialogSettings, ColourModeThatNoControlShowsIsKept)
 {
     Start();
     printer->PrinterIndex();
-    printer->Device().setColorMode(QPrinter::GrayScale);
+    CupsPrinterInternals::Device(*printer).setColorMode(QPrinter::GrayScale);
     for (const bool openProperties : {false, true}) {
         PrintDialogAnswer unchanged;
         unchanged.openProperties = openProperties;
         watcher.AnswerPrintDialog(unchanged);
         form->Button3->click();
-        EXPECT_EQ(printer->Device().colorMode(), QPrinter::GrayScale) << openProperties;
+        EXPECT_EQ(CupsPrinterInternals::Device(*printer).colorMode(), QPrinter::GrayScale) << openProperties;
     }
 }
 

@@ -1,6 +1,6 @@
 // Taking over the printer chosen in the print dialog (the dialog sets it on a copy of
 // the device settings).
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
 #include "PrinterCupsOptions.h"
@@ -13,7 +13,7 @@ TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
 {
     CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
-    QPrinter& device = printer.Device();
+    QPrinter& device = CupsPrinterInternals::Device(printer);
     device.setPageSize(QPageSize(QPageSize::Letter));
     device.setPageOrientation(QPageLayout::Landscape);
     device.setCopyCount(3);
@@ -21,7 +21,7 @@ TEST_F(SharedPrintSystemTest, DialogWorksOnACopyOfEverySettingHeld)
     device.setPageOrder(QPrinter::LastPageFirst);
     device.setColorMode(QPrinter::GrayScale);
     SetCupsOptions(device, {"job-priority", "80"});
-    const int resolution = printer.Resolution();
+    const int resolution = CupsPrinterInternals::Resolution(printer);
 
     const auto copy = printer.DialogSettings();
     EXPECT_EQ(copy->printerName(), "Office-A4");
@@ -88,7 +88,7 @@ TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
         printer.AdoptDialogChoice(std::move(choice));
     };
     choose({"Resolution", "300dpi"});
-    EXPECT_EQ(printer.Resolution(), 300);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), 300);
     EXPECT_EQ(printer.PageWidth(), kGenericPdf300dpi.pageWidth);
     EXPECT_EQ(printer.PageHeight(), kGenericPdf300dpi.pageHeight);
     auto prepared = printer.PrepareDocument();
@@ -98,17 +98,17 @@ TEST_F(SharedPrintSystemTest, PageFollowsTheResolutionChosenInTheDialog)
 
     // Chosen back: the queue's default again, and the page prepared at 300 dpi is dropped.
     choose({});
-    EXPECT_EQ(printer.Resolution(), kGenericPdf.dpi);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), kGenericPdf.dpi);
     EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);
     EXPECT_FALSE(printer.BeginPrepared(std::move(prepared)));
 
     // Kept on a printer that does not offer it, the printer's own applies there.
     choose({"Resolution", "1200dpi"});
-    EXPECT_EQ(printer.Resolution(), 1200);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), 1200);
     printer.SetPrinterIndex(1);
-    EXPECT_EQ(printer.Resolution(), kOfficeA4.dpi);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), kOfficeA4.dpi);
     printer.SetPrinterIndex(0);
-    EXPECT_EQ(printer.Resolution(), 1200);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), 1200);
     prepared = printer.PrepareDocument();
     EXPECT_EQ(prepared->PageWidth(), 4 * kGenericPdf300dpi.pageWidth);
     EXPECT_TRUE(printer.BeginPrepared(std::move(prepared)));
@@ -132,7 +132,7 @@ TEST_F(SharedPrintSystemTest, NoPageSelectionOfTheDialogReachesAJob)
         SCOPED_TRACE(selection.join(' ').toStdString());
         CupsPrinter printer(inPlace_);
         printer.SetPrinterIndex(1);
-        SetCupsOptions(printer.Device(), selection);
+        SetCupsOptions(CupsPrinterInternals::Device(printer), selection);
         const auto job = PrintOne(printer, [](PageCanvas&) {});
         EXPECT_EQ(job.Attribute("page-set"), "");
         EXPECT_EQ(job.Attribute("page-ranges"), "");

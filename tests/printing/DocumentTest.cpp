@@ -1,5 +1,5 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "ForwardingPrinter.h"
 #include "ListWindow.h"
 #include "NoiseBitmap.h"
@@ -93,7 +93,7 @@ TEST_F(SharedPrintSystemTest, DeviceSettingsAndDialogOptionsReachTheJob)
     cups_.SetDefault("Office-A4");
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
-    QPrinter& device = printer.Device();
+    QPrinter& device = CupsPrinterInternals::Device(printer);
     device.setCopyCount(2);
     device.setCollateCopies(true);
     device.setDuplex(QPrinter::DuplexNone);
@@ -143,9 +143,9 @@ TEST_F(SharedPrintSystemTest, PageFiguresAreAskedOfThePrintSystemWhileTheWindowW
     };
     EXPECT_TRUE(waitsFor([&] { return printer.PageWidth(); }, kGenericPdf.pageWidth));
     EXPECT_FALSE(waitsFor([&] { return printer.PageHeight(); }, kGenericPdf.pageHeight));
-    EXPECT_FALSE(waitsFor([&] { return printer.Resolution(); }, kGenericPdf.dpi));
+    EXPECT_FALSE(waitsFor([&] { return CupsPrinterInternals::Resolution(printer); }, kGenericPdf.dpi));
     printer.SetPrinterIndex(1);
-    EXPECT_TRUE(waitsFor([&] { return printer.Resolution(); }, kOfficeA4.dpi));
+    EXPECT_TRUE(waitsFor([&] { return CupsPrinterInternals::Resolution(printer); }, kOfficeA4.dpi));
 }
 
 TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
@@ -164,7 +164,7 @@ TEST_F(SharedPrintSystemTest, LongWorkRunsThroughTheRunnerWhileTheWindowWaits)
             secondDocument = FailureOf([&] { printer.BeginDoc(); });
     };
     int pieces = 0;
-    printer.SetUploadWatcher([&] { ++pieces; });
+    CupsPrinterInternals::SetUploadWatcher(printer, [&] { ++pieces; });
     // The document's file, many megabytes, is removed by the hand-over's work, not by
     // the window's thread after it; its blocks are freed on a thread of their own,
     // while the printer object still holds the document.
@@ -394,10 +394,10 @@ TEST_F(SharedPrintSystemTest, PreparedDocumentOpensOnlyForItsSettingsAndLeavesNo
     };
     const Case declined[] = {
         {"another printer", [](CupsPrinter& p) { p.SetPrinterIndex(1); }},
-        {"paper turned", [](CupsPrinter& p) { p.Device().setPageOrientation(QPageLayout::Landscape); }},
-        {"other paper", [](CupsPrinter& p) { p.Device().setPageSize(QPageSize(QPageSize::A5)); }},
-        {"two copies", [](CupsPrinter& p) { p.Device().setCopyCount(2); }},
-        {"grey", [](CupsPrinter& p) { p.Device().setColorMode(QPrinter::GrayScale); }},
+        {"paper turned", [](CupsPrinter& p) { CupsPrinterInternals::Device(p).setPageOrientation(QPageLayout::Landscape); }},
+        {"other paper", [](CupsPrinter& p) { CupsPrinterInternals::Device(p).setPageSize(QPageSize(QPageSize::A5)); }},
+        {"two copies", [](CupsPrinter& p) { CupsPrinterInternals::Device(p).setCopyCount(2); }},
+        {"grey", [](CupsPrinter& p) { CupsPrinterInternals::Device(p).setColorMode(QPrinter::GrayScale); }},
     };
     for (const Case& c : declined) {
         SCOPED_TRACE(c.name);

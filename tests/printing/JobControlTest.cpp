@@ -1,7 +1,7 @@
 // A queue whose PPD wants a job control language (PJL) around PDF still gets a page
 // as print-ready PDF, wrapped in the same header and trailer CUPS' own image filter
 // writes for that queue and job.
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "JobControlLanguage.h"
 #include "PrintSystemTest.h"
 #include "RunProgram.h"
@@ -59,8 +59,8 @@ TEST_F(SharedPrintSystemTest, PjlQueueGetsPrintReadyPdfInTheImageFiltersJcl)
         SCOPED_TRACE(c.what);
         CupsPrinter printer(inPlace_);
         printer.PrinterIndex();  // Generic-PDF: its PPD has *JCLBegin
-        printer.Device().setPageSize(QPageSize(c.paper));
-        printer.Device().setDuplex(c.duplex);
+        CupsPrinterInternals::Device(printer).setPageSize(QPageSize(c.paper));
+        CupsPrinterInternals::Device(printer).setDuplex(c.duplex);
         const auto job = PrintOne(printer, [&](PageCanvas& canvas) { canvas.DrawScaled(Rect{0, 0, 60, 40}, bitmap); });
         EXPECT_EQ(job.printer, "Generic-PDF");
         EXPECT_EQ(job.attributes.at("document-format"), "application/vnd.cups-pdf");

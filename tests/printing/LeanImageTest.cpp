@@ -2,7 +2,7 @@
 // bitmaps as 1-bit grey, grey bitmaps as 8-bit grey, anything else as 8-bit RGB, and
 // the printed page shows exactly the bitmap's pixels (those of a bitmap with an alpha
 // channel as they show over the white paper).
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "ImageForPdf.h"
 #include "PrintSystemTest.h"
 #include "TiffFixtures.h"
@@ -193,7 +193,7 @@ TEST_P(LeanImageTest, SmallestLosslessFormAndTheSamePixelsOnThePage)
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (c.greyPrinter)
-        printer.Device().setColorMode(QPrinter::GrayScale);
+        CupsPrinterInternals::Device(printer).setColorMode(QPrinter::GrayScale);
     const TBitmap bitmap = BitmapOf(c.drawn, c.width, c.height);
     const Rect whole{0, 0, std::int32_t(c.width), std::int32_t(c.height)};
     const auto job = PrintOne(printer, [&](PageCanvas& canvas) {

@@ -1,6 +1,6 @@
 // Paper, resolution and printable area per queue: the queue's own defaults and margins,
 // at the resolution chosen in the print dialog's options when the queue offers it.
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "JobOptions.h"
 #include "PrintSystemTest.h"
 #include "PrinterCupsOptions.h"
@@ -62,13 +62,13 @@ TEST_P(PageFiguresTest, PrintableAreaInDevicePixels)
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
-        SetCupsOptions(printer.Device(), c.dialogOptions);
+        SetCupsOptions(CupsPrinterInternals::Device(printer), c.dialogOptions);
     if (c.select >= 0)
         printer.SetPrinterIndex(c.select);
     if (c.landscape)
-        printer.Device().setPageOrientation(QPageLayout::Landscape);
-    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), c.paper);
-    EXPECT_EQ(printer.Resolution(), c.dpi);
+        CupsPrinterInternals::Device(printer).setPageOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().pageSize().id(), c.paper);
+    EXPECT_EQ(CupsPrinterInternals::Resolution(printer), c.dpi);
     EXPECT_EQ(printer.PageWidth(), c.pageWidth);
     EXPECT_EQ(printer.PageHeight(), c.pageHeight);
 }

@@ -1,6 +1,6 @@
 // Where an image lands in the job CUPS receives, read back from the spool and
 // rendered at the resolution the job is printed at.
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "ForwardingPrinter.h"
 #include "ListWindow.h"
 #include "PrintRun.h"
@@ -65,9 +65,9 @@ TEST_P(PlacementTest, ImageLandsOnItsRectangleWithItsPixelsUnchanged)
     CupsPrinter printer(inPlace_);
     printer.PrinterIndex();
     if (!c.dialogOptions.isEmpty())
-        SetCupsOptions(printer.Device(), c.dialogOptions);
+        SetCupsOptions(CupsPrinterInternals::Device(printer), c.dialogOptions);
     if (c.landscape)
-        printer.Device().setPageOrientation(QPageLayout::Landscape);
+        CupsPrinterInternals::Device(printer).setPageOrientation(QPageLayout::Landscape);
     ASSERT_EQ(printer.PageWidth(), c.queue->pageWidth);
     ASSERT_EQ(printer.PageHeight(), c.queue->pageHeight);
 

@@ -1,5 +1,5 @@
 // The printer list and the rules of PrinterIndex, against a private CUPS.
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "PrintSystemTest.h"
 
 #include <QPrinter>
@@ -88,16 +88,16 @@ TEST_F(PrintSystemTest, WithoutDefaultTheFirstListedPrinterStandsIn)
         CupsPrinter printer(inPlace_);
         ASSERT_EQ(FailureOf([&] { c.use(printer); }), std::nullopt);
         EXPECT_EQ(printer.Printers()[std::size_t(printer.PrinterIndex())], c.printsTo.name);
-        EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
+        EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().pageSize().id(), QPageSize::Letter);
         EXPECT_EQ(PrintOne(printer, [](PageCanvas&) {}).printer, c.printsTo.name);
     }
 
     CupsPrinter printer(inPlace_);
     printer.SetPrinterIndex(1);
-    printer.Device().setCopyCount(3);
+    CupsPrinterInternals::Device(printer).setCopyCount(3);
     printer.SetPrinterIndex(-1);
     EXPECT_EQ(printer.PrinterIndex(), 0);
-    EXPECT_EQ(printer.Device().copyCount(), 1);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).copyCount(), 1);
     EXPECT_EQ(printer.PageWidth(), kGenericPdf.pageWidth);
     EXPECT_EQ(printer.PageHeight(), kGenericPdf.pageHeight);
 }
@@ -115,20 +115,20 @@ TEST_F(SharedPrintSystemTest, ListedPositionKeepsTheSettingsAndTheDefaultResetsT
 {
     CupsPrinter printer(inPlace_);
     ASSERT_EQ(printer.PrinterIndex(), 0);  // Generic-PDF, Letter
-    printer.Device().setPageOrientation(QPageLayout::Landscape);
-    printer.Device().setCopyCount(3);
+    CupsPrinterInternals::Device(printer).setPageOrientation(QPageLayout::Landscape);
+    CupsPrinterInternals::Device(printer).setCopyCount(3);
 
     printer.SetPrinterIndex(1);
-    EXPECT_EQ(printer.Device().printerName(), "Office-A4");
-    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
-    EXPECT_EQ(printer.Device().pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(printer.Device().copyCount(), 3);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).printerName(), "Office-A4");
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).copyCount(), 3);
 
     printer.SetPrinterIndex(-1);
     EXPECT_EQ(printer.PrinterIndex(), 0);
-    EXPECT_EQ(printer.Device().pageLayout().pageSize().id(), QPageSize::Letter);
-    EXPECT_EQ(printer.Device().pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(printer.Device().copyCount(), 1);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(CupsPrinterInternals::Device(printer).copyCount(), 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // the run ends in bounded time with a message that says what failed, and no job is
 // lost without a word.
 #include "Bounded.h"
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "Exception.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
@@ -189,7 +189,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
         break;
     case When::WhileSendingSecond:
         window.onEvents = [&](int done) { filesDone = done; };
-        printer.SetUploadWatcher([&] {
+        CupsPrinterInternals::SetUploadWatcher(printer, [&] {
             if (filesDone == 1 && !applied) {
                 applied = true;
                 Apply(row.fault);

@@ -3,7 +3,7 @@
 // cancelled, while the error unwinds, over a connection of its own; here memory runs
 // out meanwhile, and the scheduler is gone or has forgotten the job.
 #include "AllocationFaults.h"
-#include "CupsPrinter.h"
+#include "CupsPrinterInternals.h"
 #include "Exception.h"
 #include "FailureOf.h"
 #include "NoiseBitmap.h"
@@ -58,7 +58,7 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     printer.BeginDoc();
     printer.Canvas().CopyUnscaled(Rect{0, 0, 600, 600}, bitmap, Rect{0, 0, 600, 600});
     bool faulted = false;
-    printer.SetUploadWatcher([&] {
+    CupsPrinterInternals::SetUploadWatcher(printer, [&] {
         if (faulted)
             return;
         faulted = true;

@@ -72,9 +72,8 @@ public:
     // settings held (it first selects the default when none is chosen yet, as reading
     // PrinterIndex does).
     void SetPrinterIndex(int index) override;
-    // Printable area in device pixels at the resolution the job is printed at (see
-    // Resolution), for the paper and orientation set. Selects the default printer when
-    // none is chosen.
+    // Printable area in device pixels at the resolution the job is printed at, for the
+    // paper and orientation set. Selects the default printer when none is chosen.
     int PageWidth() override;
     int PageHeight() override;
 
@@ -107,15 +106,6 @@ public:
     // and orientation, colour mode, job options).
     bool BeginPrepared(std::unique_ptr<PreparedDocument> prepared) override;
 
-    // Called on the uploading thread between the pieces of every job EndDoc hands over,
-    // to watch an upload under way.
-    void SetUploadWatcher(std::function<void()> betweenPieces);
-
-    // The device settings held. Read PrinterIndex first so they are the current
-    // printer's. The reference stays valid until the default printer is selected again
-    // or a dialog choice is adopted (both replace the settings). A document already
-    // open keeps the settings it was opened with.
-    QPrinter& Device();
     // A copy of the device settings held, for the print dialog to work on: whatever is
     // chosen there changes nothing here until AdoptDialogChoice takes it.
     std::unique_ptr<QPrinter> DialogSettings() override;
@@ -128,14 +118,11 @@ public:
     // with "Druckvorgang läuft" while a document is open: nothing changes then.
     void AdoptDialogChoice(std::unique_ptr<QPrinter> choice) override;
 
-    // The resolution in dots per inch a job on the current printer is printed at: the
-    // one the print dialog's options choose (the PPD's Resolution, else printer-
-    // resolution; the dots across when they differ from those down) when the printer
-    // offers it, else the printer's default. Selects the default printer when none is
-    // chosen.
-    int Resolution();
-
 private:
+    // The tests reach the upload watcher, the device settings and the resolution
+    // through it (CupsPrinterInternals.h, not for the layers above).
+    friend struct CupsPrinterInternals;
+
     void SelectDefault();
     void SelectListed(int index);
     // The current printer's destination; selects the default printer when none is chosen.
@@ -150,6 +137,8 @@ private:
     std::unique_ptr<PrintDocument> document_;
     bool submitting_ = false;
     WorkRunner& runner_;
+    // Called on the uploading thread between the pieces of every job EndDoc hands over,
+    // to watch an upload under way.
     std::function<void()> uploadWatcher_;
     int lastJobId_ = 0;
 };

@@ -2,6 +2,7 @@
 // that reach the print system.
 #include "Exception.h"
 #include "ForwardingPrinter.h"
+#include "InPlaceTestRunner.h"
 #include "PrintRun.h"
 
 #include <utility>
@@ -173,7 +174,7 @@ private:
 
 TEST_F(PrintRunEndToEnd, FailureWithTheDocumentOpenSendsNothingAndFreesThePrinter)
 {
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter real(inPlace);
     FailingOnce printer(real);
     ListWindow window;

@@ -1,6 +1,7 @@
 // Opening, sending and dropping documents; what CUPS receives and what it refuses.
 #include "CupsPrinterInternals.h"
 #include "ForwardingPrinter.h"
+#include "InPlaceTestRunner.h"
 #include "ListWindow.h"
 #include "NoiseBitmap.h"
 #include "PrintSystemTest.h"
@@ -58,7 +59,7 @@ TEST_F(SharedPrintSystemTest, AbortDropsTheDrawnDocument)
 // No print system is asked.
 TEST(CupsPrinterWithoutDocument, EndDocAndCanvasNeedAnOpenDocument)
 {
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter printer(inPlace);
     EXPECT_EQ(FailureOf([&] { printer.EndDoc(); }), kNotPrinting);
     EXPECT_EQ(FailureOf([&] { printer.Canvas(); }), kNotPrinting);

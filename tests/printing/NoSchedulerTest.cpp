@@ -1,7 +1,7 @@
 // No print system to reach: no printers, and the question for the default printer
 // fails at once with the system's error.
-#include "WorkRunner.h"
 #include "CupsPrinter.h"
+#include "InPlaceTestRunner.h"
 #include "PrintSystemTest.h"
 #include "TestFiles.h"
 
@@ -13,7 +13,7 @@ const std::string kSystemError = "Systemfehler.  Code: 1282.\n";
 
 void ExpectNoPrintSystem()
 {
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter printer(inPlace);
     EXPECT_TRUE(printer.Printers().empty());
     for (const auto& failure : {FailureOf([&] { printer.PrinterIndex(); }),

@@ -8,6 +8,7 @@
 #include "Bitmap.h"
 #include "Exception.h"
 #include "FailureOf.h"
+#include "InPlaceTestRunner.h"
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
 #include "PrivateCups.h"
@@ -86,7 +87,7 @@ protected:
     // The long work of the test's printer objects, in place. What they start alongside
     // (a sent document's file let go on a thread of its own) is joined with the test:
     // no thread of one test is left unjoined into the next, or into a child it forks.
-    RunOnCallingThread inPlace_;
+    InPlaceTestRunner inPlace_;
 };
 
 class SharedPrintSystemTest : public PrintSystemTest {

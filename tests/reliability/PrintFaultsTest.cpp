@@ -6,6 +6,7 @@
 #include "Bounded.h"
 #include "CupsPrinterInternals.h"
 #include "Exception.h"
+#include "InPlaceTestRunner.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
@@ -162,7 +163,7 @@ TEST_P(PrintFaults, RunEndsInTimeAndSaysWhatFailed)
     const PrintFault& row = GetParam();
     if (row.fault == Fault::FullTempFolder && !MountFullTempFolder())
         GTEST_SKIP() << "mounting a small file system needs root with CAP_SYS_ADMIN";
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter printer(inPlace);
     // As at start: the list is read and the default printer selected.
     ASSERT_EQ(printer.Printers().size(), 2u);

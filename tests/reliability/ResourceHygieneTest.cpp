@@ -2,6 +2,7 @@
 // file descriptors and the resident memory are back at their level before the run.
 #include "Bounded.h"
 #include "CupsPrinter.h"
+#include "InPlaceTestRunner.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
 #include "ListWindow.h"
@@ -61,7 +62,7 @@ TEST(ResourceHygiene, TwoHundredFilesLeaveDescriptorsAndMemoryAsTheyWere)
         files.push_back(path.string());
     }
 
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter printer(inPlace);
     ListWindow window;
     window.printerLine = "Office-A4";

@@ -6,6 +6,7 @@
 #include "CupsPrinterInternals.h"
 #include "Exception.h"
 #include "FailureOf.h"
+#include "InPlaceTestRunner.h"
 #include "NoiseBitmap.h"
 #include "JobTempFolder.h"
 #include "PrivateCups.h"
@@ -52,7 +53,7 @@ TEST_P(Unwinding, SubmissionFailingAfterTheJobWasCreatedEndsInItsOwnMessage)
     cups.AddQueue(queue, PrivateCups::Model::Letter600dpi);
     cups.SetDefault(queue);
 
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
     CupsPrinter printer(inPlace);
     const TBitmap bitmap = NoiseBitmap(600, 600);
     printer.BeginDoc();

@@ -4,6 +4,7 @@
 // values, a log of what was shown, and a hook where the window handles its events.
 #include "Exception.h"
 #include "FailureOf.h"
+#include "InPlaceTestRunner.h"
 #include "PrintRun.h"
 #include "WorkRunner.h"
 
@@ -40,7 +41,7 @@ public:
     WorkRunner& Runner() { return runner ? *runner : inPlace; }
     // The window's own: what it starts alongside (the page ahead) is joined with it, so
     // no thread of one test is left running, or left unjoined, into the next.
-    RunOnCallingThread inPlace;
+    InPlaceTestRunner inPlace;
 
     // All three parts of the window the run sees are this one.
     operator PrintRunWindow() { return {*this, *this, *this}; }

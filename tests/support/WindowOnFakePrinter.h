@@ -7,6 +7,7 @@
 // ist kein Standard-Drucker gewählt" in a box, as on a machine without a print system.
 #include "EventLoopRunner.h"
 #include "FakePrinterObject.h"
+#include "InPlaceTestRunner.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "WorkRunner.h"
@@ -40,7 +41,7 @@ private:
     {
         if (work == LongWork::EventLoopRunner)
             return std::make_unique<EventLoopRunner>();
-        return std::make_unique<RunOnCallingThread>();
+        return std::make_unique<InPlaceTestRunner>();
     }
     static FakePrinterObject& Prepared(FakePrinterObject& printer, DefaultPrinter defaultPrinter)
     {

@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -309,6 +310,26 @@ std::string PdfOf(const std::filesystem::path& path)
     return begin == std::string::npos || end == std::string::npos ? "" : all.substr(begin, end - begin);
 }
 
+// Nothing when a and b are equal; otherwise their sizes and the first byte where they
+// part, with what follows there in each.
+std::string WhereTheyDiffer(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return "";
+    const auto at = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    auto excerpt = [at](const std::string& text) {
+        std::string shown;
+        for (const char c : text.substr(std::min(at, text.size()), 24)) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02x", std::uint8_t(c));
+            shown += byte;
+        }
+        return shown;
+    };
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first differing at byte " +
+           std::to_string(at) + ": \"" + excerpt(a) + "\" against \"" + excerpt(b) + "\"";
+}
+
 std::vector<std::uint32_t> PatternPixels(std::uint32_t width, std::uint32_t height, std::uint32_t salt)
 {
     std::vector<std::uint32_t> pixels;
@@ -366,9 +387,11 @@ TEST_F(SharedPrintSystemTest, PagesDrawnAheadGoOutAsIfDrawnAtTheirTurn)
                               was == runs[0][i].attributes.end() ? "-" : was->second)
                         << name;
                 }
-                const std::string document = PdfOf(runs[1][i].document);
-                EXPECT_FALSE(document.empty());
-                EXPECT_TRUE(document == PdfOf(runs[0][i].document)) << "the documents differ";
+                const std::string drawnAhead = PdfOf(runs[1][i].document);
+                const std::string drawnAtTurn = PdfOf(runs[0][i].document);
+                EXPECT_FALSE(drawnAhead.empty()) << runs[1][i].document;
+                EXPECT_FALSE(drawnAtTurn.empty()) << runs[0][i].document;
+                EXPECT_EQ(WhereTheyDiffer(drawnAhead, drawnAtTurn), "");
             }
         }
     }

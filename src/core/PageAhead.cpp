@@ -4,6 +4,7 @@
 
 #include "PagePlacement.h"
 #include "PrintRunWindow.h"
+#include "WorkThreads.h"
 
 #include <algorithm>
 

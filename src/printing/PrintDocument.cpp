@@ -76,11 +76,11 @@ PrintDocument::PrintDocument(DocumentSetup setup, WorkRunner& runner) : PrintDoc
 }
 
 PrintDocument::PrintDocument(DocumentSetup setup)
-    : PrintDocument(std::move(setup), std::make_unique<RunOnCallingThread>(), nullptr)
+    : PrintDocument(std::move(setup), std::make_unique<OwnThreadsRunner>(), nullptr)
 {
 }
 
-PrintDocument::PrintDocument(DocumentSetup setup, std::unique_ptr<RunOnCallingThread> inPlace, WorkRunner* runner)
+PrintDocument::PrintDocument(DocumentSetup setup, std::unique_ptr<OwnThreadsRunner> inPlace, WorkRunner* runner)
     : setup_(std::move(setup)), inPlace_(std::move(inPlace)), file_(std::make_shared<TempFile>()),
       page_(std::make_unique<PdfPage>(file_->Path(), setup_.paper.width(), setup_.paper.height(), setup_.resolution,
                                       setup_.grey)),

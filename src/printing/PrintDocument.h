@@ -6,6 +6,7 @@
 // meanwhile. Its temp file goes in one way, once, by whichever comes first: the
 // hand-over, a discard from another thread, or the document's end.
 #include "JobOptions.h"
+#include "OwnThreadsRunner.h"
 #include "Rect.h"
 #include "WorkRunner.h"
 
@@ -72,11 +73,11 @@ public:
 private:
     class TempFile;
 
-    PrintDocument(DocumentSetup setup, std::unique_ptr<RunOnCallingThread> inPlace, WorkRunner* runner);
+    PrintDocument(DocumentSetup setup, std::unique_ptr<OwnThreadsRunner> inPlace, WorkRunner* runner);
 
     DocumentSetup setup_;
-    std::unique_ptr<RunOnCallingThread> inPlace_;  // the runner of its own, made before the canvas
-    std::shared_ptr<TempFile> file_;               // removes the file at the latest when let go
+    std::unique_ptr<OwnThreadsRunner> inPlace_;  // the runner of its own, made before the canvas
+    std::shared_ptr<TempFile> file_;             // removes the file at the latest when let go
     std::unique_ptr<PdfPage> page_;
     std::unique_ptr<PdfPageCanvas> canvas_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "WorkRunner.h"
+#include "WorkThreads.h"
 
 #include <QObject>
 

@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "Printer.h"
 #include "WorkRunner.h"
+#include "WorkThreads.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -7,6 +7,6 @@
 // is left running, or left unjoined, into the next, or into a child it forks.
 // Tests of what the window does while work runs use the program's own runner
 // (EventLoopRunner) or a window without a display (WaitingRunner) instead.
-#include "WorkRunner.h"
+#include "OwnThreadsRunner.h"
 
-using InPlaceTestRunner = RunOnCallingThread;
+using InPlaceTestRunner = OwnThreadsRunner;

@@ -4,6 +4,7 @@
 // where the real window handles its events. Actions asked for from the work's thread
 // run there too, on the window's thread.
 #include "WorkRunner.h"
+#include "WorkThreads.h"
 
 #include <atomic>
 #include <chrono>

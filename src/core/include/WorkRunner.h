@@ -6,10 +6,10 @@
 // step may be spread over the cores on band threads (Cores.h), which the step starts
 // and joins before it returns. How the window waits is the runner's business; what it
 // lets through is the caller's.
-#include "WorkThreads.h"
-
 #include <functional>
 #include <memory>
+
+class StartedWork;  // WorkThreads.h
 
 enum class WhileWorking {
     // The window paints and answers the desktop and assistive technology; what the user
@@ -40,18 +40,4 @@ public:
     // or through other work) has it run meanwhile. An action the runner never gets to
     // run, as it goes first, is destroyed unrun: work waiting for it learns so from that.
     virtual void AfterHeldInput(std::function<void()> action) = 0;
-};
-
-// Runs the work in place, on the calling thread: for programs and tests without a
-// window, and for work that already runs off the window's thread (a page drawn ahead).
-// Work started alongside runs on threads of its own.
-class RunOnCallingThread final : public WorkRunner {
-public:
-    void Run(const std::function<void()>& work, WhileWorking) override { work(); }
-    std::shared_ptr<StartedWork> Start(std::function<void()> work) override { return threads_.Start(std::move(work)); }
-    void Wait(const StartedWork& started, WhileWorking) override { started.WaitUntilDone(); }
-    void AfterHeldInput(std::function<void()> action) override { action(); }
-
-private:
-    WorkThreads threads_;  // joined on destruction
 };

@@ -1,6 +1,9 @@
 #include "PrintRun.h"
 
+#include "PageAhead.h"
+#include "PageChoices.h"
 #include "PagePlacement.h"
+#include "ReleaseBitmap.h"
 #include "TextCompare.h"
 #include "TiffLoader.h"
 

@@ -7,6 +7,7 @@
 #include "ReleaseBitmap.h"
 #include "FileIdentity.h"
 #include "Printer.h"
+#include "TiffDecode.h"
 #include "WorkRunner.h"
 
 #include <atomic>
@@ -16,9 +17,6 @@
 #include <string>
 
 class PrintRunChoices;
-
-// Decodes a TIFF file into a bitmap, as LoadTiffBitmap does.
-using TiffDecode = std::function<void(const std::string& fileName, TBitmap& bitmap)>;
 
 // One decode ahead at a time. Its bitmap is used only for the entry it was made for:
 // the same position and path, and the same file there (device, inode, size,

@@ -2,9 +2,9 @@
 // The print run behind "Drucken": every checked entry of the file list, in list
 // order, as a one-page document of its own on the printer of the printer line.
 #include "JobLedger.h"
-#include "PageAhead.h"
 #include "PrintRunWindow.h"
 #include "Printer.h"
+#include "TiffDecode.h"
 #include "WorkRunner.h"
 
 #include <optional>

@@ -80,12 +80,6 @@ bool ReadOpenFile(const RegularFile& file, FileContents& contents)
     return true;
 }
 
-bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents)
-{
-    const RegularFile file = OpenRegularFile(path);
-    return file.IsOpen() && file.size <= maxBytes && ReadOpenFile(file, contents);
-}
-
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes)
 {
     const RegularFile file = OpenRegularFile(path);

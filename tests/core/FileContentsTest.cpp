@@ -1,4 +1,5 @@
 #include "FileContents.h"
+#include "ReadRegularFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -35,12 +35,6 @@ RegularFile OpenRegularFile(const std::string& path);
 // unchanged, when a read fails. Throws std::bad_alloc when there is no memory for it.
 bool ReadOpenFile(const RegularFile& file, FileContents& contents);
 
-// Reads the regular file at path into contents. Returns false, contents unchanged,
-// when it cannot be opened, is not a regular file (a folder, a FIFO or a device is
-// refused without blocking) or is larger than maxBytes. Throws std::bad_alloc when
-// there is no memory for it.
-bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, FileContents& contents);
-
 // Reads the regular file at path from its start up to its end or maxBytes, whichever
 // comes first, and up to a read error. Returns nothing when it cannot be opened or is
 // not a regular file (refused without blocking, as above).

@@ -67,11 +67,6 @@ bool CheckList::Checked(int index) const
     return CheckedItem(index)->checkState() == Qt::Checked;
 }
 
-void CheckList::SetChecked(int index, bool checked)
-{
-    CheckedItem(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
-
 int CheckList::ItemIndex() const
 {
     const QList<QListWidgetItem*> selected = selectedItems();
@@ -84,11 +79,6 @@ void CheckList::SetItemIndex(int index)
         clearSelection();
     else
         setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-}
-
-void CheckList::AddPath(const std::string& path)
-{
-    AddPaths({path});
 }
 
 void CheckList::AddPaths(const std::vector<std::string>& paths)

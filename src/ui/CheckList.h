@@ -23,7 +23,7 @@ class QAction;
 // - a printable key (type-ahead: the first entry whose text starts with the letters
 //   typed less than half a second apart) and Backspace (back to the first entry)
 //   always fire, even when the selection stays where it was.
-// Toggling the selected entry's mark with the space bar, and SetChecked, fire nothing.
+// Toggling the selected entry's mark with the space bar fires nothing.
 //
 // Marks of many entries at once: Ctrl+A ticks every entry, Ctrl+Shift+A unticks every
 // entry, and the context menu (right button, the Menu key, Shift+F10) offers both and
@@ -41,18 +41,15 @@ class CheckList : public QListWidget {
 public:
     explicit CheckList(QWidget* parent = nullptr);
 
-    // Path, Checked and SetChecked throw Exception("Listenindex überschreitet das
-    // Maximum (<index>)") for an index outside 0..count()-1.
+    // Path and Checked throw Exception("Listenindex überschreitet das Maximum
+    // (<index>)") for an index outside 0..count()-1.
 
     // The entry's path as bytes, for opening the file.
     std::string Path(int index) const;
     bool Checked(int index) const;
-    void SetChecked(int index, bool checked);
     // The selected entry, -1 when none is.
     int ItemIndex() const;
     void SetItemIndex(int index);
-    // Appends an unchecked entry for the path with these bytes.
-    void AddPath(const std::string& path);
     // Appends an unchecked entry for each path, in order, as one insertion: a folder of
     // twenty thousand files is listed in a few tens of milliseconds.
     void AddPaths(const std::vector<std::string>& paths);
@@ -85,6 +82,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend struct CheckListInternals;  // the tests' hooks (CheckListInternals.h)
+
     QAction* AddMarkAction(const QString& text, const QList<QKeySequence>& keys, void (CheckList::*marks)());
     // Sets every entry's mark to what mark gives for its current one, in one change.
     template <class Mark>

@@ -12,6 +12,7 @@
 // Any other message box is recorded and dismissed as in the tests, and printed as
 // "box TEXT".
 #include "CheckList.h"
+#include "CheckListInternals.h"
 #include "Program.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
@@ -53,8 +54,8 @@ int main(int argc, char** argv)
     form.Label1->setText(QString::fromStdString(folder.Path().string()));
     for (int i = 0; i < 3; ++i) {
         WriteRgbTiff(folder / names[i], 8, 8, std::vector<std::uint32_t>(64, colours[i]));
-        form.JvCheckListBox1->AddPath((folder / names[i]).string());
-        form.JvCheckListBox1->SetChecked(i, true);
+        form.JvCheckListBox1->AddPaths({(folder / names[i]).string()});
+        CheckListInternals::SetChecked(*form.JvCheckListBox1, i, true);
     }
     form.CheckBox1->setChecked(false);
     form.show();

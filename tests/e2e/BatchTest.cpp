@@ -3,6 +3,7 @@
 // "Drucken" pressed again while a run goes, a run longer than the print system has
 // room for; what became of each file's job, as the list marks it, and printing again
 // what did not print.
+#include "CheckListInternals.h"
 #include "FormRunProgress.h"
 #include "JobTempFolder.h"
 #include "PdfInspection.h"
@@ -268,7 +269,7 @@ TEST_F(BatchKeys, EntriesTickedAllAtOnceByKeysAndMenuArePrinted)
     EXPECT_EQ(Ticked(), 3);
     PickFromMenu(1);
     EXPECT_EQ(Ticked(), 0);
-    form->JvCheckListBox1->SetChecked(1, true);
+    CheckListInternals::SetChecked(*form->JvCheckListBox1, 1, true);
     PickFromMenu(2);
     EXPECT_EQ(Printed(Print()), (std::vector<int>{0, 2}));
     EXPECT_EQ(form->JvCheckListBox1->ItemIndex(), -1);
@@ -477,7 +478,7 @@ TEST_F(JobMarksOnItsOwnSystem, FilesAFailingPrinterDidNotPrintAreMarkedAndPrintA
     Start();
     Folder({"a.tif", "b.tif", "c.tif", "d.tif"});
     for (const int entry : {0, 1, 3})
-        form->JvCheckListBox1->SetChecked(entry, true);
+        CheckListInternals::SetChecked(*form->JvCheckListBox1, entry, true);
     form->Label2->setText(QStringLiteral("Kaputt"));
     ASSERT_EQ(Print().size(), 3u);
 
@@ -555,7 +556,7 @@ TEST_F(JobMarks, ARunEndedByAnUnreadableFileLeavesItAndTheRestToPrintAgain)
     const auto dir = Folder({"a.tif", "b.tif", "c.tif", "d.tif", "e.tif", "f.tif"});
     std::ofstream(dir / "c.tif") << "kein TIFF";
     form->JvCheckListBox1->CheckAll();
-    form->JvCheckListBox1->SetChecked(4, false);
+    CheckListInternals::SetChecked(*form->JvCheckListBox1, 4, false);
     ASSERT_EQ(Print().size(), 2u);
     ASSERT_EQ(BoxTexts().size(), 1u);
 

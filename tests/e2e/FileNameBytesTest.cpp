@@ -1,5 +1,6 @@
 // Printing files whose names are not UTF-8: the run opens the bytes that were listed,
 // and its messages show the path as the list shows it.
+#include "CheckListInternals.h"
 #include "ProgramTest.h"
 
 #include <QTest>
@@ -17,7 +18,7 @@ protected:
         watcher.AnswerFolder(QString::fromStdString(folder.Path().string()));
         form->Button1->click();
         for (int i = 0; i < form->JvCheckListBox1->count(); ++i)
-            form->JvCheckListBox1->SetChecked(i, true);
+            CheckListInternals::SetChecked(*form->JvCheckListBox1, i, true);
     }
 };
 

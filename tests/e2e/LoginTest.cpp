@@ -144,7 +144,7 @@ protected:
         for (const std::string& name : names) {
             const auto path = folder_ / name;
             WriteRgbTiff(path, 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF0000));
-            form_->JvCheckListBox1->AddPath(path.string());
+            form_->JvCheckListBox1->AddPaths({path.string()});
         }
         form_->JvCheckListBox1->CheckAll();
         const std::size_t before = cups_->Jobs().size();
@@ -263,7 +263,7 @@ TEST_F(LoginTest, ClosingTheWindowDuringTheLoginStillHandsThePageOverAndThenEnds
     for (const char* name : {"a.tif", "b.tif"}) {
         const auto path = folder_ / name;
         WriteRgbTiff(path, 40, 40, std::vector<std::uint32_t>(40 * 40, 0xFF0000));
-        form_->JvCheckListBox1->AddPath(path.string());
+        form_->JvCheckListBox1->AddPaths({path.string()});
     }
     form_->JvCheckListBox1->CheckAll();
     const std::size_t before = cups_->Jobs().size();

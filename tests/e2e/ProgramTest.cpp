@@ -1,5 +1,6 @@
 #include "ProgramTest.h"
 
+#include "CheckListInternals.h"
 #include "PdfInspection.h"
 
 #include <QTest>
@@ -40,8 +41,8 @@ void ProgramTest::List(const std::vector<std::string>& files, const std::vector<
 {
     form->JvCheckListBox1->clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        form->JvCheckListBox1->AddPath(files[i]);
-        form->JvCheckListBox1->SetChecked(int(i), checked[i]);
+        form->JvCheckListBox1->AddPaths({files[i]});
+        CheckListInternals::SetChecked(*form->JvCheckListBox1, int(i), checked[i]);
     }
 }
 

@@ -14,7 +14,7 @@
 inline bool ShowWithPreview(TForm1& form, const std::vector<std::filesystem::path>& files)
 {
     for (const auto& file : files)
-        form.JvCheckListBox1->AddPath(file.string());
+        form.JvCheckListBox1->AddPaths({file.string()});
     form.CheckBox1->setChecked(false);
     form.show();
     form.activateWindow();

@@ -136,8 +136,8 @@ TEST_F(Accessibility, PreviewIsAPictureNamedAfterTheFileItShows)
 {
     WriteRgbTiff(folder / "rot.tif", 2, 2, std::vector<std::uint32_t>(4, 0xFF0000u));
     std::ofstream(folder / "text.tif") << "no picture";
-    form.JvCheckListBox1->AddPath((folder / "rot.tif").string());
-    form.JvCheckListBox1->AddPath((folder / "text.tif").string());
+    form.JvCheckListBox1->AddPaths({(folder / "rot.tif").string()});
+    form.JvCheckListBox1->AddPaths({(folder / "text.tif").string()});
     EXPECT_EQ(Of(form.Image1)->role(), QAccessible::Graphic);
     EXPECT_EQ(Name(form.Image1), QStringLiteral("Vorschau: keine Datei"));
 
@@ -183,7 +183,7 @@ TEST_F(Accessibility, FocusIsVisibleOnEveryFocusableControl)
         WindowOnFakePrinter fresh;
         TForm1& window = fresh.form;
         if (withEntry)
-            window.JvCheckListBox1->AddPath("/a.tif");
+            window.JvCheckListBox1->AddPaths({"/a.tif"});
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         for (int i = 0; i < 7; ++i) {

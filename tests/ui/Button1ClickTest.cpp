@@ -1,4 +1,5 @@
 #include "CheckList.h"
+#include "CheckListInternals.h"
 #include "ModalWatcher.h"
 #include "TForm1.h"
 #include "TestFiles.h"
@@ -71,15 +72,15 @@ TEST_F(Button1ClickTest, SecondChoiceReplacesEntriesAndMarksAndCancelKeepsThem)
     watcher.AnswerFolder(Path(first.Path()));
     form.Button1->click();
     ASSERT_EQ(form.JvCheckListBox1->count(), 2);
-    form.JvCheckListBox1->SetChecked(0, true);
-    form.JvCheckListBox1->SetChecked(1, true);
+    CheckListInternals::SetChecked(*form.JvCheckListBox1, 0, true);
+    CheckListInternals::SetChecked(*form.JvCheckListBox1, 1, true);
 
     watcher.AnswerFolder(Path(second.Path()));
     form.Button1->click();
     EXPECT_EQ(form.Label1->text(), Path(second.Path()));
     EXPECT_EQ(Entries(), QStringList{Path(second / "three.tif")});
     EXPECT_EQ(CheckedCount(), 0);
-    form.JvCheckListBox1->SetChecked(0, true);
+    CheckListInternals::SetChecked(*form.JvCheckListBox1, 0, true);
 
     watcher.AnswerFolder(std::nullopt);
     form.Button1->click();

@@ -1,4 +1,5 @@
 #include "CheckList.h"
+#include "CheckListInternals.h"
 #include "Exception.h"
 
 #include <QAccessible>
@@ -20,7 +21,7 @@ protected:
     void Fill(const QStringList& entries)
     {
         for (const QString& entry : entries)
-            list.AddPath(entry.toStdString());
+            list.AddPaths({entry.toStdString()});
         list.resize(257, 233);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -62,7 +63,7 @@ TEST_F(CheckListTest, EntriesStayInOrderUncheckedAndOutOfRangeIndexesThrow)
             },
             Exception);
         EXPECT_THROW(list.Checked(index), Exception);
-        EXPECT_THROW(list.SetChecked(index, true), Exception);
+        EXPECT_THROW(CheckListInternals::SetChecked(list, index, true), Exception);
     }
     EXPECT_TRUE(clicks.isEmpty());
 }
@@ -190,7 +191,7 @@ protected:
         list.setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
         list.SetItemIndex(30);
-        list.SetChecked(3, true);
+        CheckListInternals::SetChecked(list, 3, true);
         scroll = list.verticalScrollBar()->value();
         clicks.clear();
     }
@@ -256,7 +257,7 @@ TEST_F(CheckListMarks, ContextMenuOffersTheFourWithTheirShortcutsFromMouseAndKey
 
     // The mouse's menu: the third entry turns every mark over.
     list.UncheckAll();
-    list.SetChecked(3, true);
+    CheckListInternals::SetChecked(list, 3, true);
     QTimer::singleShot(0, &list, [] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             menu->actions().at(2)->trigger();

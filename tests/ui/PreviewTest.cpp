@@ -29,7 +29,7 @@ protected:
         WriteRgbTiff(folder / "blue.tif", 2, 2, std::vector<std::uint32_t>(4, 0x0000FFu));
         std::ofstream(folder / "text.tif") << "no picture";
         for (const char* name : {"red.tif", "text.tif", "blue.tif"})
-            form.JvCheckListBox1->AddPath((folder / name).string());
+            form.JvCheckListBox1->AddPaths({(folder / name).string()});
         form.JvCheckListBox1->setFocus();
     }
     void Select(int row)
@@ -89,7 +89,7 @@ TEST_F(Preview, TransparencyShowsOverWhite)
         }
         const auto path = folder / ("alpha-" + std::to_string(size.width()) + ".tif");
         WriteTiff(path, image);
-        form.JvCheckListBox1->AddPath(path.string());
+        form.JvCheckListBox1->AddPaths({path.string()});
         Select(row++);
         ASSERT_EQ(form.Image1->Picture().size(), size);
 
@@ -148,7 +148,7 @@ TEST_F(Preview, RowTooWideForThePictureIsRefusedWithTheLoadersMessageAndFreed)
     // 70 million pixels in one row: the loader takes it (280 MB), a QImage row cannot
     // hold it (at most about 67 million 32-bit pixels).
     WriteFileBytes(folder / "wide.tif", HandMadeGreyTiff(70'000'000, 1, 1, {}));
-    form.JvCheckListBox1->AddPath((folder / "wide.tif").string());
+    form.JvCheckListBox1->AddPaths({(folder / "wide.tif").string()});
     form.CheckBox1->setChecked(false);
     Select(0);
     ASSERT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
@@ -194,7 +194,7 @@ TEST_F(Preview, PixelsThatAreNotSquareKeepTheirShape)
         for (std::uint32_t i = 0; i < c.width * c.height; ++i)
             image.samples.insert(image.samples.end(), {255, 0, 0});
         WriteTiff(folder / c.name, image);
-        form.JvCheckListBox1->AddPath((folder / c.name).string());
+        form.JvCheckListBox1->AddPaths({(folder / c.name).string()});
         Select(form.JvCheckListBox1->count() - 1);  // the file just added
         ASSERT_EQ(form.Image1->Picture().size(), QSize(int(c.width), int(c.height)));  // its own pixels
 

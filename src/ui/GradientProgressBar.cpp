@@ -35,20 +35,6 @@ void GradientProgressBar::SetPosition(int position)
     }
 }
 
-void GradientProgressBar::SetMin(int min)
-{
-    min_ = min;
-    max_ = std::max(max_, min_);
-    SetPosition(position_);
-}
-
-void GradientProgressBar::SetMax(int max)
-{
-    max_ = max;
-    min_ = std::min(min_, max_);
-    SetPosition(position_);
-}
-
 QString GradientProgressBar::Percentage() const
 {
     return QString::number(ProgressPercent(position_, min_, max_)) + QLatin1Char('%');

@@ -12,10 +12,9 @@ public:
     int Position() const { return position_; }
     // Kept within Min()..Max(); the bar is redrawn at once, even inside a long handler.
     void SetPosition(int position);
+    // The window's bar goes from 0 to 100.
     int Min() const { return min_; }
     int Max() const { return max_; }
-    void SetMin(int min);
-    void SetMax(int max);
     // The percentage followed by a percent sign.
     QString Percentage() const;
     // Shown after the percentage, and assistive technology's description of the bar;
@@ -28,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct GradientProgressBarInternals;  // the tests' hooks (GradientProgressBarInternals.h)
+
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;

@@ -2,6 +2,7 @@
 // (what the AT-SPI bridge hands on to a screen reader), and the window by keyboard.
 #include "CheckList.h"
 #include "GradientProgressBar.h"
+#include "GradientProgressBarInternals.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
 #include "TForm1.h"
@@ -102,7 +103,7 @@ TEST_F(Accessibility, ProgressBarIsAProgressBarWithItsValueAndRange)
     bar->SetNote(QString());
     EXPECT_EQ(bar->Text(), QStringLiteral("33%"));
     EXPECT_EQ(interface->text(QAccessible::Description), QString());
-    bar->SetMax(3);
+    GradientProgressBarInternals::SetMax(*bar, 3);
     EXPECT_EQ(value->maximumValue().toInt(), 3);
     EXPECT_EQ(value->currentValue().toInt(), 3);
     value->setCurrentValue(1);  // read-only: only the print run moves it

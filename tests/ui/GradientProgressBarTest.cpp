@@ -1,4 +1,5 @@
 #include "GradientProgressBar.h"
+#include "GradientProgressBarInternals.h"
 
 #include <QImage>
 
@@ -25,8 +26,8 @@ TEST(GradientProgressBar, PositionStaysInRangeAndTextIsThePercentageRoundedDown)
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " set " << c.set);
         GradientProgressBar bar;
-        bar.SetMax(c.max);
-        bar.SetMin(c.min);
+        GradientProgressBarInternals::SetMax(bar, c.max);
+        GradientProgressBarInternals::SetMin(bar, c.min);
         bar.SetPosition(c.set);
         EXPECT_EQ(bar.Position(), c.position);
         EXPECT_EQ(bar.Text(), QString::fromLatin1(c.text));

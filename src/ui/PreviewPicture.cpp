@@ -66,11 +66,6 @@ QImage PreviewPicture::FitToArea(const QImage& picture, const QSize& shown, cons
     return OnWhite(std::move(fitted));
 }
 
-void PreviewPicture::SetPicture(const QImage& picture)
-{
-    SetPicture(picture, picture.size(), FitToArea(picture, picture.size(), size(), devicePixelRatioF()));
-}
-
 void PreviewPicture::SetPicture(const QImage& picture, const QSize& shown, const QImage& fitted)
 {
     picture_ = picture;

@@ -12,9 +12,6 @@ class PreviewPicture : public QWidget {
 public:
     explicit PreviewPicture(QWidget* parent = nullptr);
 
-    const QImage& Picture() const { return picture_; }
-    // Shows picture, of square pixels, shrinking it here.
-    void SetPicture(const QImage& picture);
     // Shows picture, standing for the size `shown`, as `fitted`, made by FitToArea for
     // that size, this area's size and pixel ratio (off the window's thread, say); a fit
     // for another size is made anew when painted.
@@ -34,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct PreviewPictureInternals;  // the tests' hooks (PreviewPictureInternals.h)
+
     QImage picture_;
     QSize shown_;
     QImage fitted_;

@@ -5,6 +5,7 @@
 #include "GradientProgressBarInternals.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
@@ -144,7 +145,7 @@ TEST_F(Accessibility, PreviewIsAPictureNamedAfterTheFileItShows)
 
     form.CheckBox1->setChecked(false);
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Home);
-    ASSERT_FALSE(form.Image1->Picture().isNull());
+    ASSERT_FALSE(PreviewPictureInternals::Picture(*form.Image1).isNull());
     EXPECT_EQ(Name(form.Image1), QStringLiteral("Vorschau: rot.tif"));
     // A file that cannot be shown leaves the picture, and its name, as they were.
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Down);

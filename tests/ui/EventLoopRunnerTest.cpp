@@ -4,6 +4,7 @@
 #include "ModalWatcher.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
@@ -158,17 +159,18 @@ TEST(PreviewWhileDecoding, KeysPressedMeanwhileAreHandledAfterThePreview)
     // What the preview showed each time the list's selection moved.
     std::vector<QSize> shownWhenMoved;
     QObject::connect(form.JvCheckListBox1, &QListWidget::currentRowChanged,
-                     [&] { shownWhenMoved.push_back(form.Image1->Picture().size()); });
+                     [&] { shownWhenMoved.push_back(PreviewPictureInternals::Picture(*form.Image1).size()); });
     QTimer::singleShot(0, &form, [&] { PressKeyLater(form, Qt::Key_Down); });
     PressKeyLater(form, Qt::Key_Home);
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (form.Image1->Picture().size() != QSize(20, 10) && std::chrono::steady_clock::now() < giveUp)
+    while (PreviewPictureInternals::Picture(*form.Image1).size() != QSize(20, 10) &&
+           std::chrono::steady_clock::now() < giveUp)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     // Had the key been handled during the decode, the selection would have moved
     // while the preview was still empty.
     EXPECT_EQ(shownWhenMoved, (std::vector<QSize>{QSize(3000, 3000)}));
-    EXPECT_EQ(form.Image1->Picture().size(), QSize(20, 10));
+    EXPECT_EQ(PreviewPictureInternals::Picture(*form.Image1).size(), QSize(20, 10));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(watcher.Boxes().empty());
 }

@@ -3,6 +3,7 @@
 #include "CheckList.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
@@ -45,8 +46,8 @@ TEST(FileNameBytes, LatinOneNameIsListedWithTheReplacementCharacterAndPreviews)
     for (int i = 0; i < latin1Row; ++i)
         QTest::keyClick(form.JvCheckListBox1, Qt::Key_Down);
     EXPECT_TRUE(watcher.Boxes().empty()) << watcher.Boxes().front().text.toStdString();
-    ASSERT_EQ(form.Image1->Picture().size(), QSize(2, 1));
-    EXPECT_EQ(form.Image1->Picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    ASSERT_EQ(PreviewPictureInternals::Picture(*form.Image1).size(), QSize(2, 1));
+    EXPECT_EQ(PreviewPictureInternals::Picture(*form.Image1).pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
 }  // namespace

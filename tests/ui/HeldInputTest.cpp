@@ -6,6 +6,7 @@
 #include "ModalWatcher.h"
 #include "PreviewOnScreen.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
@@ -441,7 +442,7 @@ protected:
 TEST_F(HeldPreview, ScreenReaderPressOpensTheFolderDialogAfterThePicture)
 {
     QSize shownAtDialog(-1, -1);
-    spy.onShow = [&](QWidget*) { shownAtDialog = form.Image1->Picture().size(); };
+    spy.onShow = [&](QWidget*) { shownAtDialog = PreviewPictureInternals::Picture(*form.Image1).size(); };
     watcher.AnswerFolder(std::nullopt);
     QTimer::singleShot(0, form.Button1, [&] { DoAccessibleAction(form.Button1, QAccessibleActionInterface::pressAction()); });
     form.JvCheckListBox1Click();  // the preview of a.tif, decoded with the user's input held
@@ -460,7 +461,7 @@ TEST_F(HeldPreview, ErrorBoxOfAPressDuringTheDecodeComesAfterTheHeldKey)
     spy.onShow = [&](QWidget* shown) {
         if (qobject_cast<QMessageBox*>(shown)) {
             rowAtBox = form.JvCheckListBox1->ItemIndex();
-            shownAtBox = form.Image1->Picture().size();
+            shownAtBox = PreviewPictureInternals::Picture(*form.Image1).size();
         }
     };
     QTimer::singleShot(0, &form, [&] {

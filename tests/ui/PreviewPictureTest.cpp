@@ -1,4 +1,5 @@
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(PreviewPicture, PicturesAreShownCentredAndShrunkToFitButNeverEnlarged)
         SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
         PreviewPicture view;
         view.resize(273, 233);
-        view.SetPicture(Filled(c.picture.width(), c.picture.height(), qRgb(255, 0, 0)));
+        PreviewPictureInternals::SetPicture(view, Filled(c.picture.width(), c.picture.height(), qRgb(255, 0, 0)));
         EXPECT_EQ(Covered(view.grab().toImage(), qRgb(255, 0, 0)), c.shown);
     }
 }
@@ -50,7 +51,7 @@ TEST(PreviewPicture, ShrinkingDropsRowsAndColumnsWithoutSmoothing)
             stripes.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     PreviewPicture view;
     view.resize(273, 233);
-    view.SetPicture(stripes);
+    PreviewPictureInternals::SetPicture(view, stripes);
     const QImage shown = view.grab().toImage();
     for (int y = 0; y < 233; ++y)
         for (int x = 20; x < 253; ++x)

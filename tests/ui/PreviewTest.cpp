@@ -2,6 +2,7 @@
 #include "HandMadeTiff.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "PreviewRect.h"
 #include "TForm1.h"
 #include "TestFiles.h"
@@ -39,7 +40,7 @@ protected:
         for (int i = 0; i < row; ++i)
             QTest::keyClick(form.JvCheckListBox1, Qt::Key_Down);
     }
-    QRgb TopLeft() const { return form.Image1->Picture().pixel(0, 0); }
+    QRgb TopLeft() const { return PreviewPictureInternals::Picture(*form.Image1).pixel(0, 0); }
 
     TempFolder folder;
     ModalWatcher watcher;
@@ -52,7 +53,7 @@ protected:
 TEST_F(Preview, SwitchedOffByDefaultShowsNothing)
 {
     Select(0);
-    EXPECT_TRUE(form.Image1->Picture().isNull());
+    EXPECT_TRUE(PreviewPictureInternals::Picture(*form.Image1).isNull());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -60,9 +61,9 @@ TEST_F(Preview, ShowsTheSelectedFileUprightInItsColours)
 {
     form.CheckBox1->setChecked(false);
     Select(0);
-    ASSERT_EQ(form.Image1->Picture().size(), QSize(3, 2));
+    ASSERT_EQ(PreviewPictureInternals::Picture(*form.Image1).size(), QSize(3, 2));
     EXPECT_EQ(TopLeft() & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(form.Image1->Picture().pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(PreviewPictureInternals::Picture(*form.Image1).pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(watcher.Boxes().empty());
 }
@@ -91,7 +92,7 @@ TEST_F(Preview, TransparencyShowsOverWhite)
         WriteTiff(path, image);
         form.JvCheckListBox1->AddPaths({path.string()});
         Select(row++);
-        ASSERT_EQ(form.Image1->Picture().size(), size);
+        ASSERT_EQ(PreviewPictureInternals::Picture(*form.Image1).size(), size);
 
         const QImage shown = form.Image1->grab().toImage();
         const Rect fit = PreviewRect(image.width, image.height, form.Image1->width(), form.Image1->height());
@@ -125,7 +126,7 @@ TEST_F(Preview, BackspaceOnAnEmptyListDoesNothing)
     form.CheckBox1->setChecked(false);
     form.JvCheckListBox1->clear();
     QTest::keyClick(form.JvCheckListBox1, Qt::Key_Backspace);
-    EXPECT_TRUE(form.Image1->Picture().isNull());
+    EXPECT_TRUE(PreviewPictureInternals::Picture(*form.Image1).isNull());
     EXPECT_TRUE(watcher.Boxes().empty());
 }
 
@@ -196,7 +197,8 @@ TEST_F(Preview, PixelsThatAreNotSquareKeepTheirShape)
         WriteTiff(folder / c.name, image);
         form.JvCheckListBox1->AddPaths({(folder / c.name).string()});
         Select(form.JvCheckListBox1->count() - 1);  // the file just added
-        ASSERT_EQ(form.Image1->Picture().size(), QSize(int(c.width), int(c.height)));  // its own pixels
+        // its own pixels
+        ASSERT_EQ(PreviewPictureInternals::Picture(*form.Image1).size(), QSize(int(c.width), int(c.height)));
 
         const QImage view = form.Image1->grab().toImage();
         QRect red;

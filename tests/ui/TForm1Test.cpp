@@ -3,6 +3,7 @@
 #include "GradientProgressBar.h"
 #include "ModalWatcher.h"
 #include "PreviewPicture.h"
+#include "PreviewPictureInternals.h"
 #include "TForm1.h"
 #include "WindowOnFakePrinter.h"
 
@@ -86,7 +87,7 @@ TEST_F(TForm1Test, EveryControlHasItsNamePlaceTextAndDefault)
     EXPECT_EQ(form.JvBrowseForFolderDialog1->objectName(), QStringLiteral("JvBrowseForFolderDialog1"));
     EXPECT_EQ(form.JvBrowseForFolderDialog1->parent(), &form);
     EXPECT_EQ(form.JvCheckListBox1->count(), 0);
-    EXPECT_TRUE(form.Image1->Picture().isNull());
+    EXPECT_TRUE(PreviewPictureInternals::Picture(*form.Image1).isNull());
     EXPECT_EQ(form.JvSpecialProgress1->Min(), 0);
     EXPECT_EQ(form.JvSpecialProgress1->Max(), 100);
     EXPECT_EQ(form.JvSpecialProgress1->Position(), 0);

@@ -13,7 +13,7 @@
 // "box TEXT".
 #include "CheckList.h"
 #include "CheckListInternals.h"
-#include "Program.h"
+#include "ProgramInternals.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
 #include "TForm1.h"
@@ -75,10 +75,10 @@ int main(int argc, char** argv)
         if (got >= 3 && std::string_view(buffer, 3) == "box") {
             std::printf("holding\n");
             std::fflush(stdout);
-            program.Runner().Run(
+            ProgramInternals::Runner(program).Run(
                 [&] {
                     std::promise<int> answer;
-                    program.Runner().AfterHeldInput([&] {
+                    ProgramInternals::Runner(program).AfterHeldInput([&] {
                         QMessageBox box(QMessageBox::Information, QStringLiteral("Korvadel"),
                                         QStringLiteral("Anmeldung erforderlich"), QMessageBox::Ok);
                         box.setObjectName(QStringLiteral("HeldBox"));
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         if (got >= 4 && std::string_view(buffer, 4) == "hold") {
             std::printf("holding\n");
             std::fflush(stdout);
-            program.Runner().Run([] { std::this_thread::sleep_for(std::chrono::seconds(2)); },
+            ProgramInternals::Runner(program).Run([] { std::this_thread::sleep_for(std::chrono::seconds(2)); },
                                  WhileWorking::HoldUserInput);
             std::printf("hold over\n");
             std::fflush(stdout);

@@ -8,7 +8,7 @@
 #include "CupsPrinter.h"
 #include "ModalWatcher.h"
 #include "PrivateCups.h"
-#include "Program.h"
+#include "ProgramInternals.h"
 #include "RunProgram.h"
 #include "TForm1.h"
 #include "TestFiles.h"
@@ -120,7 +120,7 @@ protected:
         form_ = &program_->Form();
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
-        ASSERT_EQ(program_->PrinterObject().Printers(), (std::vector<std::string>{"Locked", "Named"}));
+        ASSERT_EQ(ProgramInternals::PrinterObject(*program_).Printers(), (std::vector<std::string>{"Locked", "Named"}));
     }
 
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include "ProgramInternals.h"
+
 #include "CheckListInternals.h"
 #include "PdfInspection.h"
 
@@ -23,7 +25,7 @@ void ProgramTest::Start()
 {
     program.reset();
     program = std::make_unique<Program>(settingsPath);
-    printer = &program->PrinterObject();
+    printer = &ProgramInternals::PrinterObject(*program);
     form = &program->Form();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));

@@ -18,10 +18,10 @@ public:
     Program& operator=(const Program&) = delete;
 
     TForm1& Form() { return form_; }
-    CupsPrinter& PrinterObject() { return printer_; }
-    WorkRunner& Runner() { return runner_; }
 
 private:
+    friend struct ProgramInternals;
+
     EventLoopRunner runner_;  // outlives the printer object and the window
     CupsPrinter printer_;
     TForm1 form_;

@@ -7,7 +7,6 @@
 struct ShapedSize {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    friend bool operator==(const ShapedSize&, const ShapedSize&) = default;
 };
 
 // The longest side a shaped height is given: room to spare in a signed 32-bit device

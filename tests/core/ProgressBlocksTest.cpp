@@ -1,4 +1,5 @@
 #include "ProgressBlocks.h"
+#include "ProgressBlockEquality.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@ struct ProgressBlock {
     int Left = 0;
     int Width = 0;
     std::uint32_t Color = 0;
-    friend bool operator==(const ProgressBlock&, const ProgressBlock&) = default;
 };
 
 constexpr int ProgressBlockWidth = 15;

@@ -1,5 +1,6 @@
 // libFuzzer target: the real loader on a TIFF file held in memory.
 #include "Exception.h"
+#include "LoadTiffBitmapFromMemory.h"
 #include "TiffLoader.h"
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileContents.h"
 #include "GiveUp.h"
+#include "LoadTiffBitmapFromMemory.h"
 #include "MemoryReservation.h"
 #include "MemoryTiff.h"
 

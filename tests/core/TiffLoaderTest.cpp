@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "FailureOf.h"
 #include "HandMadeTiff.h"
+#include "LoadTiffBitmapFromMemory.h"
 #include "MemoryReservation.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"

@@ -2,7 +2,6 @@
 #include "Bitmap.h"
 #include "ImageLimits.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,12 +19,6 @@ void SilenceTiffMessages();
 // bitmap cannot be sized. Damaged data still yields every row; a conversion that
 // libtiff refuses leaves the bitmap white. Always returns true.
 bool LoadTiffBitmap(const std::string& fileName, TBitmap& bitmap);
-
-// LoadTiffBitmap after the file has been read: decodes the TIFF file held in
-// data[0, size), naming it nameForMessages in the open message, within limits.
-// The fuzz target enters here.
-void LoadTiffBitmapFromMemory(const std::uint8_t* data, std::size_t size, const std::string& nameForMessages,
-                              TBitmap& bitmap, const ImageLimits& limits = kImageLimits);
 
 // Exchanges the lowest and the third byte of each of width x height words, in place.
 void SwapRedBlue(std::uint32_t width, std::uint32_t height, std::uint32_t* pixels);

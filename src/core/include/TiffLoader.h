@@ -1,6 +1,5 @@
 #pragma once
 #include "Bitmap.h"
-#include "ImageLimits.h"
 
 #include <cstdint>
 #include <string>

@@ -8,12 +8,6 @@ MemoryAccount::MemoryAccount(std::function<std::uint64_t()> availableBytes) : av
 {
 }
 
-std::uint64_t MemoryAccount::ReservedBytes() const
-{
-    const std::lock_guard lock(mutex_);
-    return reserved_;
-}
-
 bool MemoryAccount::Take(std::uint64_t bytes)
 {
     // The probe is asked under the lock: two reservations never see the same room.

@@ -1,4 +1,5 @@
 #include "MemoryReservation.h"
+#include "MemoryReservationInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +42,20 @@ TEST(MemoryReservation, GrantsOnlyWhatTheProbeLeavesBesideEverythingReserved)
     };
     for (const Step& s : steps) {
         a.available = s.available;
-        const std::uint64_t before = s.reservation->Bytes();
+        const std::uint64_t before = MemoryReservationInternals::Bytes(*s.reservation);
         EXPECT_EQ(s.reservation->Add(s.add), s.granted) << "adding " << s.add << " of " << s.available;
-        EXPECT_EQ(s.reservation->Bytes(), before + (s.granted ? s.add : 0));
-        EXPECT_EQ(a.account.ReservedBytes(), s.reserved) << "after adding " << s.add << " of " << s.available;
+        EXPECT_EQ(MemoryReservationInternals::Bytes(*s.reservation), before + (s.granted ? s.add : 0));
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), s.reserved)
+            << "after adding " << s.add << " of " << s.available;
     }
-    EXPECT_EQ(first.Bytes() + second.Bytes(), 1500u);
+    EXPECT_EQ(MemoryReservationInternals::Bytes(first) + MemoryReservationInternals::Bytes(second), 1500u);
     // GrowTo adds only what is missing.
     EXPECT_TRUE(first.GrowTo(100));
-    EXPECT_EQ(first.Bytes(), 1100u);
+    EXPECT_EQ(MemoryReservationInternals::Bytes(first), 1100u);
     EXPECT_FALSE(first.GrowTo(1101));
     a.available = 1501;
     EXPECT_TRUE(first.GrowTo(1101));
-    EXPECT_EQ(a.account.ReservedBytes(), 1501u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 1501u);
 }
 
 // Moving hands the bytes over; they are given back exactly once, by whoever holds
@@ -65,24 +67,24 @@ TEST(MemoryReservation, GivesItsBytesBackOnceOnEveryWayOut)
         MemoryReservation held(a.account);
         ASSERT_TRUE(held.Add(300));
         MemoryReservation moved(std::move(held));
-        EXPECT_EQ(held.Bytes(), 0u);
-        EXPECT_EQ(moved.Bytes(), 300u);
-        EXPECT_EQ(a.account.ReservedBytes(), 300u);
+        EXPECT_EQ(MemoryReservationInternals::Bytes(held), 0u);
+        EXPECT_EQ(MemoryReservationInternals::Bytes(moved), 300u);
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 300u);
 
         MemoryReservation other(a.account);
         ASSERT_TRUE(other.Add(200));
         other = std::move(moved);  // other's 200 go back, moved's 300 come over
-        EXPECT_EQ(a.account.ReservedBytes(), 300u);
-        EXPECT_EQ(other.Bytes(), 300u);
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 300u);
+        EXPECT_EQ(MemoryReservationInternals::Bytes(other), 300u);
 
         other.Release();
         other.Release();
-        EXPECT_EQ(a.account.ReservedBytes(), 0u);
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 0u);
         ASSERT_TRUE(other.Add(50));  // a released reservation can hold again
         ASSERT_TRUE(held.Add(70));   // so can one moved from
-        EXPECT_EQ(a.account.ReservedBytes(), 120u);
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 120u);
     }
-    EXPECT_EQ(a.account.ReservedBytes(), 0u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 0u);
 
     // On the way out of an error.
     try {
@@ -91,7 +93,7 @@ TEST(MemoryReservation, GivesItsBytesBackOnceOnEveryWayOut)
         throw std::runtime_error("failed while holding");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(a.account.ReservedBytes(), 0u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 0u);
     MemoryReservation all(a.account);
     EXPECT_TRUE(all.Add(1000));
 }
@@ -123,14 +125,14 @@ TEST(MemoryReservation, ReservationsFromSeveralThreadsAddUp)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(granted.load(), 142);
-    EXPECT_EQ(a.account.ReservedBytes(), 994u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 994u);
     std::uint64_t sum = 0;
     for (const auto& list : held)
         for (const MemoryReservation& r : list)
-            sum += r.Bytes();
+            sum += MemoryReservationInternals::Bytes(r);
     EXPECT_EQ(sum, 994u);
     held.clear();
-    EXPECT_EQ(a.account.ReservedBytes(), 0u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(a.account), 0u);
 }
 
 }  // namespace

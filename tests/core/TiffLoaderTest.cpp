@@ -4,6 +4,7 @@
 #include "HandMadeTiff.h"
 #include "LoadTiffBitmapFromMemory.h"
 #include "MemoryReservation.h"
+#include "MemoryReservationInternals.h"
 #include "TestFiles.h"
 #include "TiffFixtures.h"
 #include "TiffLoader.h"
@@ -592,13 +593,14 @@ TEST_P(LoadBesideAReservation, IsRefusedUntilTheOtherIsGivenBack)
             }
         }
         kept.Release();
-        ASSERT_GT(other.Bytes(), 0u);
+        ASSERT_GT(MemoryReservationInternals::Bytes(other), 0u);
         EXPECT_EQ(LoadError(path, bitmap), message);
         ExpectStillMarked(bitmap);
-        EXPECT_EQ(ProcessMemoryAccount().ReservedBytes(), other.Bytes());
+        EXPECT_EQ(MemoryReservationInternals::ReservedBytes(ProcessMemoryAccount()),
+                  MemoryReservationInternals::Bytes(other));
     }
     ASSERT_EQ(LoadError(path, bitmap), "");
-    EXPECT_EQ(ProcessMemoryAccount().ReservedBytes(), 0u);
+    EXPECT_EQ(MemoryReservationInternals::ReservedBytes(ProcessMemoryAccount()), 0u);
     ASSERT_EQ(bitmap.Width(), row.width);
     ASSERT_EQ(bitmap.Height(), row.height);
     EXPECT_EQ(bitmap.Pixels()[0], row.firstPixel);

@@ -22,11 +22,9 @@ public:
     MemoryAccount(const MemoryAccount&) = delete;
     MemoryAccount& operator=(const MemoryAccount&) = delete;
 
-    // Everything held reserved now.
-    std::uint64_t ReservedBytes() const;
-
 private:
     friend class MemoryReservation;
+    friend struct MemoryReservationInternals;  // the tests' view (MemoryReservationInternals.h)
 
     // Records bytes when the probe's figure less what is reserved has room for them.
     bool Take(std::uint64_t bytes);
@@ -65,9 +63,9 @@ public:
     // Gives everything held back now.
     void Release() noexcept;
 
-    std::uint64_t Bytes() const { return bytes_; }
-
 private:
+    friend struct MemoryReservationInternals;  // the tests' view (MemoryReservationInternals.h)
+
     MemoryAccount* account_;
     std::uint64_t bytes_ = 0;
 };

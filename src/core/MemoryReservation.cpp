@@ -52,16 +52,6 @@ MemoryReservation::MemoryReservation(MemoryReservation&& other) noexcept
 {
 }
 
-MemoryReservation& MemoryReservation::operator=(MemoryReservation&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        account_ = other.account_;
-        bytes_ = std::exchange(other.bytes_, 0);
-    }
-    return *this;
-}
-
 bool MemoryReservation::Add(std::uint64_t bytes)
 {
     if (bytes == 0)

@@ -40,8 +40,8 @@ private:
 MemoryAccount& ProcessMemoryAccount();
 
 // Bytes held on an account, given back when the reservation ends (on every way out,
-// exceptions included) or is released. Move-only; a reservation moved from holds
-// nothing.
+// exceptions included) or is released. Moved into a new one, never copied or assigned;
+// a reservation moved from holds nothing.
 class MemoryReservation {
 public:
     // Holds nothing yet, on the process's account.
@@ -50,7 +50,6 @@ public:
     explicit MemoryReservation(MemoryAccount& account);
     ~MemoryReservation();
     MemoryReservation(MemoryReservation&& other) noexcept;
-    MemoryReservation& operator=(MemoryReservation&& other) noexcept;
     MemoryReservation(const MemoryReservation&) = delete;
     MemoryReservation& operator=(const MemoryReservation&) = delete;
 

@@ -20,10 +20,13 @@ class PrintRunChoices;
 
 // One decode ahead at a time. Its bitmap is used only for the entry it was made for:
 // the same position and path, and the same file there (device, inode, size,
-// modification and change time as they were while it was read). A failure of it is never
-// reported: the file is then decoded anew at its turn, as if nothing had been done
-// ahead. One no longer wanted is given up: it stops at its next piece, nobody waiting
-// for it.
+// modification and change time as they were while it was read). A failure of it is
+// never reported: the file is then decoded anew at its turn, as if nothing had been
+// done ahead, so that any error comes when and as it would have. Its decode reserves
+// memory as every decode does, while the current page's bitmap is still held: a file
+// that fits only once that bitmap is given back is decoded at its turn. One no longer
+// wanted is given up: it stops at its next piece, nobody waiting for it. What is made
+// ahead and used goes out as the page made at its turn would, byte for byte.
 //
 // Given a printer object that prepares documents, the decoded bitmap is drawn ahead
 // as well, on the same thread, into a document prepared for the printer and the page

@@ -40,20 +40,39 @@ struct PrintRunOutcome {
 // Dateien wurden an den Drucker gesendet."
 std::string RunStoppedMessage(const PrintRunOutcome& outcome);
 
-// The run. The first failure ends it and passes on; entries before it are printed.
-// Before each checked file the run asks the window whether the user
-// asked to stop it; if so, it ends there: the pages handed over stay, a page made
-// ahead is given up, no later file is decoded or sent. At the moment the user asks
-// (through EventPump::SetStopHandler), the work ahead is given up at once.
-// Each file is decoded off the window's thread through runner, with the user's input
-// held back. While a page is handed over, the next checked file is decoded on another
-// thread of the runner; that bitmap is printed only if, at its turn, the same file is
-// still checked at that position, unchanged (see PageAhead). When the printer object
-// prepares documents, that page is drawn ahead too, and sent as drawn only if the
-// switches, the printer line and the printer's settings are still those it was drawn
-// with; otherwise it is dropped and the page made anew at its turn.
+// The run. It first reads the printer's page figures, so that it fails at once, before
+// anything is decoded, when there is no usable printer; the wait cursor shows until it
+// ends. Then, for each checked entry in list order:
+// 1. It takes what the page ahead (PageAhead.h) made for this entry. A page drawn ahead
+//    goes straight to step 4 when the page choices (PageChoices.h) are still those it
+//    was drawn for and, the printer of the line selected, the printer object opens it
+//    (Printer::BeginPrepared); otherwise the bitmap decoded ahead is used, or
+//    else the file is decoded now, off the window's thread through runner with the
+//    user's input held back.
+// 2. It selects the printer of the printer line (RunPrinterSelection).
+// 3. It opens a document (BeginDoc) and puts the bitmap on it as the window's page
+//    layout asks (PutOnPage, PagePlacement.h).
+// 4. It lets the window handle the input held while the page was drawn
+//    (EventPump::HandleWaitingInput); unless that stopped the run, it starts the next
+//    checked file ahead (PageAhead::StartAfter); then it hands the job over with
+//    Printer::EndDocWhenRoom, which the window shows as a wait for room
+//    (PrintRunProgress::ShowWaitingForRoom) while the print system has none.
+// A failure in step 3 or 4 drops the open document (Abort), so that the printer is free
+// for the next file and the next run. A decode or drawing that fails while work made
+// ahead and no longer wanted still runs waits for that work and is tried once more: that
+// work may have held the memory it lacked. After each file sent, and before a failure
+// passes on, the bar steps by ProgressStep and the window handles its events
+// (EventPump::ProcessEvents). The first failure ends the run and passes on; entries
+// before it are printed.
+// Before each checked file, and again once what was made ahead for it is taken, the run
+// asks the window whether the user asked to stop it (EventPump::StopRequested); if so,
+// it ends there: the pages handed over stay, a page made ahead is given up, no later
+// file is decoded or sent. At the moment the user asks (the handler the run sets with
+// EventPump::SetStopHandler), the work ahead is given up at once (PageAhead::GiveUp) and
+// a wait for room ends, its page not sent. However the run ends, the cursor is given
+// back and the bar filled.
 // A ledger, when given, learns the run's checked entries as it begins, the job of each
-// entry handed over, and when the run has ended, however it ends.
+// entry handed over (Printer::LastJobId), and when the run has ended, however it ends.
 PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer, WorkRunner& runner,
                                   BatchLedger* ledger = nullptr);
 // The same with another decoder in place of LoadTiffBitmap. A decode ahead that is no

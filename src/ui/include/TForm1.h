@@ -19,7 +19,8 @@ class PrinterChoice;
 class WorkRunner;
 
 // The program's one window: the folder, the file list with its preview, the printer
-// and the print options. Every handler runs inside the error box's guard.
+// and the print options. Every handler runs inside the error box's guard, once no work
+// holds the user's input (WorkRunner::AfterHeldInput), in the order the user started them.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:

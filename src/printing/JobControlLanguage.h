@@ -18,6 +18,7 @@ struct JobControl {
 // title and options, on top of the PPD's own defaults. nullopt when the PPD cannot be
 // read, or when it wants a job control language but names no way into a PDF
 // interpreter (*JCLToPDFInterpreter): only CUPS' own filters know what such a printer
-// needs. The last PPD read stays open for the next job, as long as its text is the same.
+// needs. The last PPD read stays open for the next job, as long as its text is the same:
+// libcups loses a few hundred bytes each time it first marks a PPD.
 std::optional<JobControl> PdfJobControl(int ppdFd, int jobId, const char* user, const char* title,
                                         const JobOptionList& options);

@@ -344,11 +344,7 @@ TEST_F(PrintRun, FileDeletedAfterItsDecodeAheadIsReportedMissing)
     LoggedDecode decode;
     printer.onEndDoc = [&] { decode.WaitForDecodes(2); };
     window.onEvents = [&](int) { std::filesystem::remove(b); };
-    EXPECT_EQ(FailureOf([&] {
-                  PrintCheckedFiles(window, printer, window.Runner(),
-                                    [&](const std::string& f, TBitmap& bm) { decode(f, bm); });
-              }),
-              "Unable to open file '" + b + "'");
+    EXPECT_EQ(::RunError(window, printer, decode), "Unable to open file '" + b + "'");
     EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif", "b.tif"}));
     EXPECT_EQ(printer.sent.size(), 1u);
 }
@@ -360,11 +356,7 @@ TEST_F(PrintRun, FailedDecodeAheadCountsOnlyAtItsTurnAndAsThenDecoded)
     LoggedDecode decode;
     printer.onEndDoc = [&] { decode.WaitForDecodes(2); };  // late.tif failed ahead
     const auto run = [&] {
-        return FailureOf([&] {
-                   PrintCheckedFiles(window, printer, window.Runner(),
-                                     [&](const std::string& f, TBitmap& b) { decode(f, b); });
-               })
-            .value_or("");
+        return ::RunError(window, printer, decode).value_or("");
     };
 
     // Still missing at its turn: the error comes after the first file's step.
@@ -491,10 +483,7 @@ TEST_F(PrintRun, FailedDrawingAheadCountsOnlyAtItsTurn)
             if (++draws == 2 && c.failsAtTurn)
                 throw Exception("Zu wenig Arbeitsspeicher");
         };
-        const std::string error =
-            FailureOf([&] {
-                PrintCheckedFiles(view, fresh, view.Runner(), [&](const std::string& f, TBitmap& b) { decode(f, b); });
-            }).value_or("");
+        const std::string error = ::RunError(view, fresh, decode).value_or("");
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(failedAhead, 1);
         EXPECT_EQ(decode.Log(), (std::vector<std::string>{"a.tif", "ahead b.tif"}));  // not decoded again
@@ -517,11 +506,7 @@ TEST_F(PrintRun, PageDrawnAheadOfARunThatFailedIsNeverSent)
         throw Exception("client-error-not-possible");
     };
     const auto run = [&] {
-        return FailureOf([&] {
-                   PrintCheckedFiles(window, printer, window.Runner(),
-                                     [&](const std::string& f, TBitmap& b) { decode(f, b); });
-               })
-            .value_or("");
+        return ::RunError(window, printer, decode).value_or("");
     };
     EXPECT_EQ(run(), "client-error-not-possible");
     EXPECT_TRUE(printer.sent.empty());
@@ -726,7 +711,7 @@ TEST_F(PrintRun, ADecodeThatFailedBesideAnAbandonedOneIsRetriedOnceThatEnded)
     // After the first page, the second entry is another file: b's decode ahead is
     // abandoned while it runs.
     window.onEvents = [&](int) { window.entries[1] = {other, true}; };
-    EXPECT_EQ(FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner(), decode); }).value_or(""), "");
+    EXPECT_EQ(::RunError(window, printer, decode).value_or(""), "");
     EXPECT_EQ(failedAtTurn, 1);
     ASSERT_EQ(printer.sent.size(), 2u);
     EXPECT_EQ(printer.sent[1].drawings.at(0).firstPixel, 0xFF00FF00u);

@@ -113,3 +113,14 @@ inline std::optional<std::string> RunError(ListWindow& window, Printer& printer)
 {
     return FailureOf([&] { PrintCheckedFiles(window, printer, window.Runner()); });
 }
+
+// The same with decode in place of LoadTiffBitmap, called where it is (whatever it
+// counts stays its own, not a copy's).
+template <class Decode>
+std::optional<std::string> RunError(ListWindow& window, Printer& printer, Decode& decode)
+{
+    return FailureOf([&] {
+        PrintCheckedFiles(window, printer, window.Runner(),
+                          [&decode](const std::string& file, TBitmap& bitmap) { decode(file, bitmap); });
+    });
+}

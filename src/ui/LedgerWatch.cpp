@@ -12,10 +12,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-constexpr int kAskEveryMilliseconds = 1000;
-}
-
 LedgerWatch::LedgerWatch(Printer& printer, WorkRunner& runner, CheckList& list, QLabel& problems, QWidget& window,
                          std::function<bool()> mayTell)
     : printer_(printer), runner_(runner), list_(list), problems_(problems), window_(window),

@@ -26,6 +26,9 @@ class WorkRunner;
 
 class LedgerWatch : public QObject {
 public:
+    // How often the scheduler is asked about the jobs still followed.
+    static constexpr int kAskEveryMilliseconds = 1000;
+
     // mayTell: whether the window may open the box now (no run going, not closed).
     LedgerWatch(Printer& printer, WorkRunner& runner, CheckList& list, QLabel& problems, QWidget& window,
                 std::function<bool()> mayTell);

@@ -6,6 +6,7 @@
 #include "CheckListInternals.h"
 #include "FormRunProgress.h"
 #include "JobTempFolder.h"
+#include "LedgerWatch.h"
 #include "PdfInspection.h"
 #include "PrintRun.h"
 #include "ProgramTest.h"
@@ -457,8 +458,9 @@ protected:
     }
     // The line under the printer, as a screen reader reads it.
     QString Problem() const { return form->findChild<QLabel*>(QStringLiteral("PrinterMessage"))->accessibleName(); }
-    // Handles events a while longer: a box still to come would come meanwhile.
-    static void Linger() { QTest::qWait(2500); }
+    // Handles events for two of the ledger's questions and a little more: a box still to
+    // come (a word held back is told at the next question) would come meanwhile.
+    static void Linger() { QTest::qWait(2 * LedgerWatch::kAskEveryMilliseconds + 500); }
 };
 
 const QString kPrinted = QStringLiteral("gedruckt");

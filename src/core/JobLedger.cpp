@@ -58,10 +58,18 @@ void BatchLedger::BeginRun(const std::vector<std::pair<int, std::string>>& check
     runs_.push_back(std::move(run));
 }
 
-void BatchLedger::Sent(int entry, int jobId)
+void BatchLedger::Sent(int entry, const std::string& path, int jobId)
 {
     if (runs_.empty() || jobId <= 0)
         return;
+    const auto checked = std::lower_bound(lastRunChecked_.begin(), lastRunChecked_.end(), entry);
+    if (checked == lastRunChecked_.end() || *checked != entry) {
+        lastRunChecked_.insert(checked, entry);
+        auto& runChecked = runs_.back().checked;
+        const auto at = std::lower_bound(runChecked.begin(), runChecked.end(), entry,
+                                         [](const auto& known, int e) { return known.first < e; });
+        runChecked.emplace(at, entry, path);
+    }
     runs_.back().jobOf[entry] = jobId;
     lastJobOf_[entry] = jobId;
     entryOf_[jobId] = entry;

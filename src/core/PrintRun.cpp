@@ -90,10 +90,10 @@ public:
     RunRecord(const RunRecord&) = delete;
     RunRecord& operator=(const RunRecord&) = delete;
 
-    void Sent(int entry, int jobId) const
+    void Sent(int entry, const std::string& path, int jobId) const
     {
         if (ledger_)
-            ledger_->Sent(entry, jobId);
+            ledger_->Sent(entry, path, jobId);
     }
 
 private:
@@ -157,9 +157,9 @@ public:
     // Prints the entry at index; false when the run was stopped before its page was
     // drawn (a stop handled while its decode ahead was waited for) or while its job
     // waited for room at the print system: nothing of it is sent then.
-    bool PrintFile(int index)
+    // fileName: the entry's path as it is now.
+    bool PrintFile(int index, const std::string& fileName)
     {
-        const std::string fileName = choices_.Entry(index);
         TBitmap bitmap;
         std::unique_ptr<PreparedDocument> drawn;
         PageChoices drawnFor;
@@ -314,8 +314,10 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
             window.events.ProcessEvents();
         };
         bool sent = false;
+        std::string fileName;
         try {
-            sent = run.PrintFile(i);
+            fileName = window.choices.Entry(i);
+            sent = run.PrintFile(i, fileName);
         } catch (...) {
             advance();
             throw;
@@ -324,7 +326,7 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
             outcome.stopped = true;
             break;
         }
-        record.Sent(i, printer.LastJobId());
+        record.Sent(i, fileName, printer.LastJobId());
         ++outcome.sent;
         advance();
     }

@@ -18,9 +18,9 @@ BatchLedger RunOfFourThreeSent()
 {
     BatchLedger ledger;
     ledger.BeginRun({{0, "/s/a.tif"}, {2, "/s/c.tif"}, {3, "/s/d.tif"}, {5, "/s/f.tif"}});
-    ledger.Sent(0, 10);
-    ledger.Sent(2, 11);
-    ledger.Sent(3, 12);
+    ledger.Sent(0, "/s/a.tif", 10);
+    ledger.Sent(2, "/s/c.tif", 11);
+    ledger.Sent(3, "/s/d.tif", 12);
     ledger.EndRun();
     return ledger;
 }
@@ -54,7 +54,7 @@ TEST(BatchLedger, ARunWhoseSentJobsAllPrintedHasNoWordAndANewRunTakesOverTheMark
     EXPECT_TRUE(ledger.TakeWords().empty());  // stopped before entry 5: its own box said so
 
     ledger.BeginRun({{3, "/s/d.tif"}, {5, "/s/f.tif"}});
-    ledger.Sent(5, 13);
+    ledger.Sent(5, "/s/f.tif", 13);
     EXPECT_EQ(ledger.StatusOf(0), kPrinted);  // of the run before
     EXPECT_EQ(ledger.StatusOf(3), JobStatus{});
     EXPECT_EQ(ledger.StatusOf(5), kWaiting);

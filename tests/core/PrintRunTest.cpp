@@ -625,6 +625,23 @@ TEST_F(PrintRun, StopAskedAtTheLastFileOrNeverIsNoStop)
     EXPECT_EQ(printer.sent.size(), 1u);
 }
 
+// A file ticked while the run goes is printed at its turn, and the run's ledger counts
+// it as the run's: its word names it, and it is among the files not printed.
+TEST_F(PrintRun, AFileTickedDuringTheRunIsInItsLedger)
+{
+    window.entries = {{Tiff("a.tif", 2, 2, 0), true}, {Tiff("b.tif", 2, 2, 0), true}, {Tiff("c.tif", 2, 2, 0), false}};
+    printer.givesJobIds = true;
+    printer.onEndDoc = [&] { window.entries[2].checked = true; };
+    BatchLedger ledger;
+    const PrintRunOutcome outcome = PrintCheckedFiles(window, printer, window.Runner(), &ledger);
+    EXPECT_EQ(outcome.sent, 3);
+    EXPECT_EQ(ledger.OpenJobs(), (std::vector<int>{1, 2, 3}));
+    ledger.Apply(JobSurvey{{{1, {JobState::Printed, {}}}, {2, {JobState::Printed, {}}}, {3, {JobState::NotPrinted, {}}}},
+                           {}});
+    EXPECT_EQ(ledger.NotPrinted(), (std::vector<int>{2}));
+    EXPECT_EQ(ledger.TakeWords(), (std::vector<std::string>{"1 von 3 Dateien wurde nicht gedruckt: c.tif"}));
+}
+
 TEST(RunStoppedMessage, TellsHowManyOfTheCheckedFilesWereSent)
 {
     const struct {

@@ -28,6 +28,9 @@ public:
     int prepared = 0;         // documents prepared
     int preparedOpened = 0;   // of them opened as drawn
     int defaultSelections = 0;  // SetPrinterIndex(-1) calls
+    // Whether a document sent counts as a job with an id (its number in sent, from 1),
+    // as a print system's would; without, a run's ledger records no job.
+    bool givesJobIds = false;
     // Prepared documents given up through their Discarder (from any thread).
     mutable std::atomic<int> discarded{0};
 
@@ -77,6 +80,7 @@ public:
         printing_ = false;
         ++aborted;
     }
+    int LastJobId() const override { return givesJobIds ? static_cast<int>(sent.size()) : 0; }
     PageCanvas& Canvas() override { return canvas_; }
 
     // A document prepared here records its drawings as the open one does, with what it

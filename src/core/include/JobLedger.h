@@ -61,8 +61,9 @@ public:
     // is not sent until Sent tells its job; other entries keep their last job's state,
     // an entry not sent in an earlier run loses its mark.
     void BeginRun(const std::vector<std::pair<int, std::string>>& checked);
-    // The run's job for a checked entry was handed over, with this id.
-    void Sent(int entry, int jobId);
+    // The run's job for a checked entry (its path) was handed over, with this id. An
+    // entry checked only while the run went is the run's from then on.
+    void Sent(int entry, const std::string& path, int jobId);
     // The run has ended, however: its word is due once its jobs have all ended.
     void EndRun();
     // A new list: every mark and every job followed goes.

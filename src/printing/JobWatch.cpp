@@ -178,7 +178,7 @@ JobSurvey CupsJobQuestion::Ask(const std::vector<int>& jobIds)
     JobSurvey survey;
     if (jobIds.empty())
         return survey;
-    TakeOnCupsSettings(client_);
+    AnswerLoginsKeptOnly(client_);
     const CupsConnection connection;
     if (!connection)
         throw SchedulerUnreachable(connection);

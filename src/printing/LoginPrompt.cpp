@@ -131,30 +131,48 @@ Registered& CallbackObject(void* data)
     return *static_cast<Registered*>(data);
 }
 
+// The login last given on the calling thread, and the connection it was given for:
+// libcups copies the text before it asks again on this thread, and asked again for the
+// same connection, the server refused that login.
+struct GivenLogin {
+    std::string password;
+    std::optional<const http_t*> givenFor;
+};
+
+GivenLogin& ThisThreadsLogin()
+{
+    static thread_local GivenLogin given;
+    return given;
+}
+
+// The login kept for server and user when there is one and the server has not refused
+// it on http yet; nothing otherwise (a refused one is dropped).
+const char* KeptLogin(const std::string& server, const std::string& user, const http_t* http)
+{
+    GivenLogin& given = ThisThreadsLogin();
+    if (std::optional<std::string> known = Logins().Find(server, user)) {
+        if (given.givenFor != http) {
+            given.givenFor = http;
+            given.password = std::move(*known);
+            return given.password.c_str();
+        }
+        Logins().Drop(server, user, *known);
+    }
+    given.givenFor.reset();
+    return nullptr;
+}
+
 // libcups' question for a password on a work thread: the login kept for this server
-// and user when there is one and the server has not refused it on this connection yet,
-// otherwise the user's answer on the window's thread, kept for later. Nothing thrown
-// leaves: a failure counts as a cancelled login.
+// and user (KeptLogin), otherwise the user's answer on the window's thread, kept for
+// later. Nothing thrown leaves: a failure counts as a cancelled login.
 const char* AnswerLogin(const char* prompt, http_t* http, const char* method, const char* resource,
                         void* runner) noexcept
 {
-    // libcups copies the text before it asks again on this thread.
-    static thread_local std::string kept;
-    // The connection the kept login was last given for: asked again for it, the
-    // server refused that login.
-    static thread_local std::optional<const http_t*> givenKeptFor;
     try {
         const std::string server = ServerAddress(ThisThreadsCupsSettings());
         const std::string user = cupsUser();
-        if (std::optional<std::string> known = Logins().Find(server, user)) {
-            if (givenKeptFor != http) {
-                givenKeptFor = http;
-                kept = std::move(*known);
-                return kept.c_str();
-            }
-            Logins().Drop(server, user, *known);
-        }
-        givenKeptFor.reset();
+        if (const char* kept = KeptLogin(server, user, http))
+            return kept;
         std::optional<Login> login =
             AskOnWindowThread(CallbackObject<WorkRunner>(runner), prompt, http, method, resource);
         if (!login)
@@ -163,9 +181,21 @@ const char* AnswerLogin(const char* prompt, http_t* http, const char* method, co
         // password once this returns.
         cupsSetUser(login->user.c_str());
         Logins().Keep(server, login->user, login->password);
-        givenKeptFor = http;
-        kept = std::move(login->password);
-        return kept.c_str();
+        GivenLogin& given = ThisThreadsLogin();
+        given.givenFor = http;
+        given.password = std::move(login->password);
+        return given.password.c_str();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The same question answered with a kept login only; without one it counts as a
+// cancelled login.
+const char* AnswerFromKeptLogin(const char*, http_t* http, const char*, const char*, void*) noexcept
+{
+    try {
+        return KeptLogin(ServerAddress(ThisThreadsCupsSettings()), cupsUser(), http);
     } catch (...) {
         return nullptr;
     }
@@ -178,9 +208,13 @@ CupsClientSettings ThisThreadsCupsSettings()
     return CupsClientSettings{cupsUser(), cupsServer(), ippPort(), int(cupsEncryption())};
 }
 
-void TakeOnCupsSettings(const CupsClientSettings& settings)
+void AnswerLoginsKeptOnly(const CupsClientSettings& settings)
 {
     TakeOn(settings);
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return;
+    cupsSetPasswordCB2(AnswerFromKeptLogin, nullptr);
 }
 
 void AskLoginsThrough(WorkRunner& runner, const CupsClientSettings& settings)

@@ -20,8 +20,12 @@ struct CupsClientSettings {
 // The calling thread's settings; read on the window's thread before work goes off it.
 CupsClientSettings ThisThreadsCupsSettings();
 
-// Makes the calling thread talk to the scheduler with settings (the window thread's).
-void TakeOnCupsSettings(const CupsClientSettings& settings);
+// Makes the calling thread talk to the scheduler with settings (the window thread's)
+// and, on a thread other than the application's main thread, answer a login libcups
+// needs only with one kept from earlier in this session (as AskLoginsThrough keeps
+// them), never asking the user nor reading a terminal: for questions asked over and
+// over in the background, which must not open a dialog each time.
+void AnswerLoginsKeptOnly(const CupsClientSettings& settings);
 
 // Makes the calling thread, one of runner's work threads, talk to the scheduler with
 // settings (the window thread's), and answer every login libcups needs on it:

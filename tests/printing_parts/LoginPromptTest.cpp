@@ -144,6 +144,35 @@ TEST(LoginPrompt, ALoginIsAskedOnceAndAskedAgainOnlyWhenRefused)
     cupsSetUser(nullptr);
 }
 
+// A thread that only asks in the background answers with the session's kept login,
+// and without one asks nobody: no dialog on the window's thread, no terminal.
+TEST(LoginPrompt, KeptOnlyAnswersWithTheSessionsLoginAndAsksNobody)
+{
+    cupsSetPasswordCB2(CountedLogin, nullptr);
+    cupsSetServer("127.0.0.1:8634");  // a server no other test logs in to
+    loginsAsked = 0;
+    int given = 0, background = 0;
+    EXPECT_EQ(AskOnNewThread(reinterpret_cast<http_t*>(&given), 1), std::vector<std::string>{"richtig"});
+    EXPECT_EQ(loginsAsked, 1);
+
+    const CupsClientSettings settings = ThisThreadsCupsSettings();
+    std::vector<std::string> answers;
+    std::thread([&] {
+        AnswerLoginsKeptOnly(settings);
+        for (const char* user : {"korvadel-zweit", "korvadel-dritt"}) {
+            cupsSetUser(user);
+            const char* password =
+                cupsGetPassword2("Passwort?", reinterpret_cast<http_t*>(&background), "POST", "/jobs");
+            answers.push_back(password ? password : "(abgebrochen)");
+        }
+    }).join();
+    EXPECT_EQ(answers, (std::vector<std::string>{"richtig", "(abgebrochen)"}));
+    EXPECT_EQ(loginsAsked, 1);
+    cupsSetPasswordCB2(nullptr, nullptr);
+    cupsSetServer(nullptr);
+    cupsSetUser(nullptr);
+}
+
 // A window whose thread never answers: the question is dropped, or cannot even be
 // queued.
 class UnansweringRunner : public WaitingRunner {

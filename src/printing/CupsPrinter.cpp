@@ -172,16 +172,7 @@ bool CupsPrinter::BeginPrepared(std::unique_ptr<PreparedDocument> prepared)
 
 void CupsPrinter::EndDoc()
 {
-    if (!document_ || submitting_)
-        throw Exception(kNotPrinting);
-    // Printing() stays true while the job is handed over; the document and its temp
-    // file go on every path out of here. Off the window's thread the work touches
-    // nothing of this object that the window's events could change: the document
-    // stays while Printing() refuses a new one, and the watcher is a copy.
-    const FlagScope submitting(submitting_);
-    const DocumentRelease release(document_);
-    const std::function<void()> watcher = uploadWatcher_;
-    lastJobId_ = HandOverJob(*document_, runner_, watcher);
+    HandOver(nullptr);
 }
 
 std::shared_ptr<JobQuestion> CupsPrinter::JobQuestions()
@@ -191,14 +182,23 @@ std::shared_ptr<JobQuestion> CupsPrinter::JobQuestions()
 
 bool CupsPrinter::EndDocWhenRoom(JobRoomWait& wait)
 {
+    // While the scheduler has no room, the document waits here with it.
+    return HandOver(&wait) != 0;
+}
+
+int CupsPrinter::HandOver(JobRoomWait* wait)
+{
     if (!document_ || submitting_)
         throw Exception(kNotPrinting);
-    // As EndDoc; while the scheduler has no room, the document waits here with it.
+    // Printing() stays true while the job is handed over; the document and its temp
+    // file go on every path out of here. Off the window's thread the work touches
+    // nothing of this object that the window's events could change: the document
+    // stays while Printing() refuses a new one, and the watcher is a copy.
     const FlagScope submitting(submitting_);
     const DocumentRelease release(document_);
     const std::function<void()> watcher = uploadWatcher_;
-    lastJobId_ = HandOverJob(*document_, runner_, watcher, &wait);
-    return lastJobId_ != 0;
+    lastJobId_ = HandOverJob(*document_, runner_, watcher, wait);
+    return lastJobId_;
 }
 
 void CupsPrinter::Abort()

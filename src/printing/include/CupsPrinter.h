@@ -130,6 +130,9 @@ private:
     void CheckNotPrinting() const;
     // The current printer's settings as a document opened now would be made of.
     DocumentSetup CurrentSetup();
+    // Hands the open document over as EndDoc does, waiting with wait (when given) while
+    // the scheduler has no room; returns the job's id, 0 when the wait was given up.
+    int HandOver(JobRoomWait* wait);
 
     std::unique_ptr<PrinterList> list_;
     int index_ = -1;  // the current printer's entry in list_; -1: none chosen yet

@@ -27,8 +27,8 @@ struct ToldJob {
 
 IppMessage AnswerTo(const CupsConnection& connection, ipp_t* request)
 {
-    IppMessage response(cupsDoRequest(connection.Get(), request, "/"));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+    IppMessage response = SchedulerAnswer(connection.Get(), request);
+    if (!response)
         throw LastCupsFailure();
     return response;
 }

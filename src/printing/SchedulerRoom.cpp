@@ -12,10 +12,7 @@ IppMessage Ask(http_t* http, ipp_t* request, const char* wanted[], int count)
 {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, wanted);
-    IppMessage answer(cupsDoRequest(http, request, "/"));
-    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
-        return nullptr;
-    return answer;
+    return SchedulerAnswer(http, request);
 }
 
 std::string PrinterUri(const cups_dest_t* dest)

@@ -53,16 +53,17 @@ void LedgerWatch::Clear()
     asking_.reset();
     answer_.reset();
     ShowProblems({});
-    if (!running_)
+    if (!running_ && words_.empty())
         timer_.stop();
 }
 
 void LedgerWatch::Tick()
 {
-    TellWords();
+    if (asking_ && !asking_->Done()) {
+        TellWords();
+        return;
+    }
     if (asking_) {
-        if (!asking_->Done())
-            return;
         const bool answered = !asking_->Failure();
         asking_.reset();
         // A print system that cannot be asked leaves the marks as they are, and is asked again.
@@ -71,20 +72,24 @@ void LedgerWatch::Tick()
             ShowProblems(answer_->problems);
         }
         answer_.reset();
-        for (std::string& word : ledger_.TakeWords())
-            words_.push_back(std::move(word));
-        TellWords();
     }
+    // Every tick: a run whose jobs all ended while it went has its word once it ends.
+    for (std::string& word : ledger_.TakeWords())
+        words_.push_back(std::move(word));
     const std::vector<int> open = ledger_.OpenJobs();
     if (open.empty()) {
         ShowProblems({});
-        if (!running_)
+        // A word the window could not tell yet keeps the ticks going until it can.
+        if (!running_ && words_.empty())
             timer_.stop();
-        return;
+    } else {
+        auto answer = std::make_shared<JobSurvey>();
+        answer_ = answer;
+        asking_ = runner_.Start([question = question_, open, answer] { *answer = question->Ask(open); });
     }
-    auto answer = std::make_shared<JobSurvey>();
-    answer_ = answer;
-    asking_ = runner_.Start([question = question_, open, answer] { *answer = question->Ask(open); });
+    // Last: the box runs a loop of its own, whose ticks find this tick's question under
+    // way.
+    TellWords();
 }
 
 void LedgerWatch::ShowMarks(const std::vector<int>& entries)

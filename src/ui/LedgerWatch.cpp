@@ -49,9 +49,9 @@ void LedgerWatch::RunEnded()
 void LedgerWatch::Clear()
 {
     ledger_.Clear();
-    // An answer under way is for the jobs of before: it is dropped when it comes.
-    asking_.reset();
-    answer_.reset();
+    // An answer under way is for the jobs of before: it is dropped when it comes, and
+    // no other question starts before it has come (one question at a time).
+    answerStale_ = asking_ != nullptr;
     ShowProblems({});
     if (!running_ && words_.empty())
         timer_.stop();
@@ -64,8 +64,9 @@ void LedgerWatch::Tick()
         return;
     }
     if (asking_) {
-        const bool answered = !asking_->Failure();
+        const bool answered = !asking_->Failure() && !answerStale_;
         asking_.reset();
+        answerStale_ = false;
         // A print system that cannot be asked leaves the marks as they are, and is asked again.
         if (answered) {
             ShowMarks(ledger_.Apply(*answer_));

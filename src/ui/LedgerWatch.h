@@ -65,6 +65,7 @@ private:
     // The question under way and where its answer lands; both shared with its thread.
     std::shared_ptr<StartedWork> asking_;
     std::shared_ptr<JobSurvey> answer_;
+    bool answerStale_ = false;  // the question under way was asked about a list since cleared
     std::deque<std::string> words_;
     bool telling_ = false;
 };

@@ -4,6 +4,7 @@
 // room for; what became of each file's job, as the list marks it, and printing again
 // what did not print.
 #include "CheckListInternals.h"
+#include "DesktopInput.h"
 #include "FormRunProgress.h"
 #include "JobTempFolder.h"
 #include "LedgerWatch.h"
@@ -59,50 +60,6 @@ private:
     int position_;
     std::function<void()> action_;
 };
-
-// A key pressed on the window as the desktop delivers it: queued, not sent at once.
-void PressKeyLater(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), QEvent::KeyPress, key, modifiers);
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), QEvent::KeyRelease, key, modifiers);
-}
-
-// A fresh moment on the desktop's clock of mouse events, in milliseconds, well after
-// every press made before: a press at it is never the second of a double-click.
-ulong FreshMouseTime()
-{
-    static ulong time = 1'000'000'000;
-    return time += 100'000;
-}
-
-// A left click at point in control (in its middle) as the desktop delivers it: queued, pressed at
-// `time` on the desktop's clock and let go 20 ms later. Qt tells a double-click by that
-// clock, so two presses 100 ms apart on it make one, however fast the test runs.
-void ClickLater(QWidget& control, ulong time, QPoint point)
-{
-    QWidget& window = *control.window();
-    const QPointF at = control.mapTo(&window, QPointF(point));
-    const QPointF onScreen = window.mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), time, at, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), time + 20, at, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-}
-
-void ClickLater(QWidget& control, ulong time)
-{
-    ClickLater(control, time, control.rect().center());
-}
-
-// Hands the desktop's queued input to the window through its event loop; whatever that
-// input starts (a print run) has ended when this returns.
-void DeliverQueuedInput()
-{
-    while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
-        QCoreApplication::processEvents();
-}
 
 class Batches : public ProgramTest {
 protected:

@@ -1,4 +1,5 @@
 #include "CheckList.h"
+#include "DesktopInput.h"
 #include "EventLoopRunner.h"
 #include "UserInput.h"
 #include "ModalWatcher.h"
@@ -28,15 +29,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A key pressed on the window as the desktop delivers it: queued, not sent at once.
-void PressKeyLater(QWidget& window, Qt::Key key, const QString& text = QString())
-{
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text);
-}
 
 // A window that notes down the keys it gets, shown and active.
 class KeyLog : public QWidget {
@@ -77,7 +69,7 @@ TEST_P(EventLoopRunnerTest, UserInputIsHeldBackOrHandledAsAsked)
 
     std::promise<void> pressed;
     QTimer::singleShot(0, &window, [&] {
-        PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
+        PressKeyLater(window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         pressed.set_value();
     });
     // Read by the work, written on the window's thread: atomics. The log is the window
@@ -125,7 +117,7 @@ TEST(EventLoopRunner, AWaitNestedInAHoldHoldsInputWhateverItAskedFor)
     EventLoopRunner runner;
     std::atomic<bool> nestedDone{false};
     QTimer::singleShot(0, &window, [&] {
-        PressKeyLater(window, Qt::Key_A, QStringLiteral("a"));
+        PressKeyLater(window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         runner.Run([] { std::this_thread::sleep_for(300ms); }, WhileWorking::HandleAllEvents);
         log.push_back("nested done");
         nestedDone = true;

@@ -72,15 +72,11 @@ private:
 // however it ends.
 class RunRecord {
 public:
-    RunRecord(BatchLedger* ledger, PrintRunChoices& choices, int count) : ledger_(ledger)
+    // checked: the entries checked as the run begins, with their paths.
+    RunRecord(BatchLedger* ledger, const std::vector<std::pair<int, std::string>>& checked) : ledger_(ledger)
     {
-        if (!ledger_)
-            return;
-        std::vector<std::pair<int, std::string>> checked;
-        for (int i = 0; i < count; ++i)
-            if (choices.Checked(i))
-                checked.emplace_back(i, choices.Entry(i));
-        ledger_->BeginRun(checked);
+        if (ledger_)
+            ledger_->BeginRun(checked);
     }
     ~RunRecord()
     {
@@ -291,14 +287,15 @@ PrintRunOutcome PrintCheckedFiles(const PrintRunWindow& window, Printer& printer
     printer.PageHeight();
 
     const int count = window.choices.EntryCount();
-    int checked = 0;
+    std::vector<std::pair<int, std::string>> checked;
     for (int i = 0; i < count; ++i)
-        checked += window.choices.Checked(i) ? 1 : 0;
-    const int step = ProgressStep(progress.ProgressMax(), checked);
-    const RunRecord record(ledger, window.choices, count);
+        if (window.choices.Checked(i))
+            checked.emplace_back(i, ledger ? window.choices.Entry(i) : std::string());
+    const int step = ProgressStep(progress.ProgressMax(), static_cast<int>(checked.size()));
+    const RunRecord record(ledger, checked);
 
     PrintRunOutcome outcome;
-    outcome.checked = checked;
+    outcome.checked = static_cast<int>(checked.size());
     RunEnd end(progress);
     CheckedFilesRun run(window, printer, runner, decode, count);
     for (int i = 0; i < count; ++i) {
